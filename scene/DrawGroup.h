@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "gpu/Resources.h"
+
+namespace scene {
+
+// The 64-byte vertex the shaders read: position, normal, texture coordinate, bone indices and
+// bone weights. The layout is fixed: the vertex input layout addresses these offsets.
+struct DrawVertex {
+  float position[3];   // offset 0
+  float normal[3];     // offset 12
+  float uv[2];         // offset 24
+  float bones[4];      // offset 32, -1 for no bone
+  float weights[4];    // offset 48
+};
+static_assert(sizeof(DrawVertex) == 64, "the draw vertex is 64 bytes");
+
+// The triangles of one model drawn with one scene material. Copies share the vertex buffer.
+struct CDrawGroup {
+  std::int32_t material = 0;
+  std::vector<DrawVertex> vertices;
+  gpu::BufferHandle vertexBuffer;
+};
+
+}  // namespace scene

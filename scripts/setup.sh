@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite builds, tests and runs with. Idempotent: a package is
+# installed only when it is missing, and the package lists are refreshed at most once.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev
+  # libraries
+  libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libssl-dev
+)
+
+# Extra packages can be named by the caller (e.g. a job that needs only part of the list).
+packages+=("$@")
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,17 @@
+#pragma once
+// The sub-commands of varirer-cli. Each takes the arguments after its name, writes JSON (if any)
+// to stdout and one-line errors to stderr, and returns the exit status.
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Args = std::vector<std::string>;
+
+int RunInfo(const Args& args);
+int RunBuild(const Args& args);
+
+// Prints "varirer-cli: " and the message on stderr; returns 1.
+int Fail(const std::string& message);
+
+}  // namespace cli

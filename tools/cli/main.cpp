@@ -1,0 +1,45 @@
+// varirer-cli: the command-line face of the suite's code.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/cli/Commands.h"
+
+namespace cli {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "varirer-cli: %s\n", message.c_str());
+  return 1;
+}
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const Args&);
+  const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"info", RunInfo, "info FILE                      print a document or package as JSON"},
+    {"build", RunBuild, "build STORY.json -o DOC.varirer  write a document from JSON"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: varirer-cli COMMAND ...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  varirer-cli %s\n", c.usage);
+  return 2;
+}
+
+}  // namespace
+}  // namespace cli
+
+int main(int argc, char** argv) {
+  if (argc < 2) return cli::Usage();
+  for (const auto& command : cli::kCommands) {
+    if (std::strcmp(argv[1], command.name) == 0) {
+      return command.run(cli::Args(argv + 2, argv + argc));
+    }
+  }
+  return cli::Usage();
+}
