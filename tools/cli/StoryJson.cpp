@@ -114,6 +114,18 @@ ordered_json Sound(const scene::CWavData& s) {
   return j;
 }
 
+// The value under key when present, checked to be of the wanted kind.
+const json* Member(const json& j, const char* key, json::value_t kind) {
+  auto it = j.find(key);
+  if (it == j.end()) return nullptr;
+  if (it->type() != kind) {
+    throw json::type_error::create(
+        302, std::string("\"") + key + "\" must be " + (kind == json::value_t::array ? "an array" : "an object"),
+        &j);
+  }
+  return &*it;
+}
+
 template <typename T>
 void Read(const json& j, const char* key, T& out) {
   if (auto it = j.find(key); it != j.end()) out = it->get<T>();
@@ -194,7 +206,9 @@ ordered_json StoryToJson(const scene::DOrezErodoz3O& scene, const scene::RowList
 }
 
 void StoryFromJson(const json& j, scene::DOrezErodoz3O& scene, scene::RowList& rows) {
-  if (auto it = j.find("settings"); it != j.end()) {
+  constexpr auto kArray = json::value_t::array;
+  constexpr auto kObject = json::value_t::object;
+  if (auto it = Member(j, "settings", kObject)) {
     const json& s = *it;
     Read(s, "frameCount", scene.m_frameCount);
     Read(s, "backColor", scene.m_backColor);
@@ -209,18 +223,22 @@ void StoryFromJson(const json& j, scene::DOrezErodoz3O& scene, scene::RowList& r
     Read(s, "fontColor", scene.m_fontColor);
   }
   if (auto it = j.find("viewCamera"); it != j.end()) scene.m_viewCamera = MotionFrom(*it);
-  if (auto it = j.find("modelFiles"); it != j.end()) {
+  if (auto it = Member(j, "modelFiles", kArray)) {
     scene.m_modelFiles.clear();
     for (const auto& f : *it) scene.m_modelFiles.push_back(Utf16(f.get<std::string>()));
   }
-  if (auto it = j.find("rows"); it != j.end()) {
+  if (auto it = Member(j, "rows", kArray)) {
     rows.clear();
     for (const auto& r : *it) {
+      if (!r.is_object()) throw json::type_error::create(302, "a row must be an object", &r);
       scene::CTimeLine row;
       ReadString(r, "name", row.m_name);
       Read(r, "lock", row.m_lock);
-      if (auto cells = r.find("cells"); cells != r.end()) {
-        for (const auto& c : *cells) row.m_cells.push_back(CellFrom(c));
+      if (auto cells = Member(r, "cells", kArray)) {
+        for (const auto& c : *cells) {
+          if (!c.is_object()) throw json::type_error::create(302, "a cell must be an object", &c);
+          row.m_cells.push_back(CellFrom(c));
+        }
       }
       rows.push_back(std::move(row));
     }
