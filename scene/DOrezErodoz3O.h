@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gpu/Device.h"
 #include "scene/CMaterial.h"
 #include "scene/CModel.h"
 #include "scene/CMotion.h"
@@ -50,6 +52,9 @@ class DOrezErodoz3O {
   std::vector<std::pair<std::int32_t, std::int32_t>> m_redoPositions;
   std::int32_t m_bufferWidth = 640;
   std::int32_t m_bufferHeight = 480;
+  // The graphics device that textures and vertex buffers are created on; empty until the view
+  // (or a headless tool) attaches one. The scene reset leaves it in place.
+  std::shared_ptr<gpu::Device> m_device;
   Float4x4 m_world = Float4x4::Identity();
   Float4x4 m_view = Float4x4::Identity();
   Float4x4 m_projection = Float4x4::Identity();

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   # libraries
   libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libssl-dev
+  libstb-dev libtinyobjloader-dev libassimp-dev
 )
 
 # Extra packages can be named by the caller (e.g. a job that needs only part of the list).

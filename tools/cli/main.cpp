@@ -23,6 +23,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", RunInfo, "info FILE                      print a document or package as JSON"},
     {"build", RunBuild, "build STORY.json -o DOC.varirer  write a document from JSON"},
+    {"mqo", RunMqo, "mqo FILE [--full]              read a model file and print it as JSON"},
 };
 
 int Usage() {

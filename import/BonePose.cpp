@@ -1,0 +1,37 @@
+#include "import/BonePose.h"
+
+namespace importer {
+
+void GetBonePose(const scene::CModel& model, scene::Float4x4* destination) {
+  const std::int32_t a = model.m_currentAnimation;
+  if (a < 0 || static_cast<std::size_t>(a) >= model.m_animations.size()) {
+    for (int b = 0; b < kBonePoseCount; ++b) destination[b] = scene::Float4x4::Identity();
+    return;
+  }
+  const auto& bones = model.m_animations[a];
+  const std::int32_t frame = model.m_animationFrame;
+  for (std::size_t b = 0; b < bones.size() && b < kBonePoseCount; ++b) {
+    const auto& frames = bones[b];
+    destination[b] = (frame >= 0 && static_cast<std::size_t>(frame) < frames.size())
+                         ? frames[frame]
+                         : scene::Float4x4::Identity();
+  }
+}
+
+void AdvanceAnimation(scene::CModel& model) {
+  const std::int32_t a = model.m_currentAnimation;
+  if (a < 0 || static_cast<std::size_t>(a) >= model.m_animations.size()) return;
+  const auto& bones = model.m_animations[a];
+  if (bones.empty()) return;
+  const auto n = static_cast<std::int64_t>(bones.front().size());
+  // Computed in 64 bits: a frame at the top of the int range must not overflow.
+  std::int64_t frame = std::int64_t{model.m_animationFrame} + 1;
+  if (frame >= 0) {
+    if (frame >= n) frame = model.m_loop ? 0 : n - 1;
+  } else {
+    frame = n - 1;
+  }
+  model.m_animationFrame = static_cast<std::int32_t>(frame);
+}
+
+}  // namespace importer

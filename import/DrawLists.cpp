@@ -1,0 +1,79 @@
+#include "import/DrawLists.h"
+
+#include <unordered_map>
+
+namespace importer {
+
+namespace {
+
+scene::DrawVertex CornerVertex(const scene::CModel& model, const scene::CFace& face,
+                               std::size_t k) {
+  const std::int32_t v = face.m_indices[k];
+  const scene::Float3 p = model.m_vertices[v];
+  const scene::Float3 n = k < face.m_corners.size() ? face.m_corners[k].normal : scene::Float3{};
+  const scene::CUV uv = k < face.m_uvs.size() ? face.m_uvs[k] : scene::CUV{};
+  const scene::Float4 b = v < static_cast<std::int32_t>(model.m_vertexBones.size())
+                              ? model.m_vertexBones[v]
+                              : scene::Float4{-1.0f, 0.0f, 0.0f, 0.0f};
+  const scene::Float4 w = v < static_cast<std::int32_t>(model.m_vertexWeights.size())
+                              ? model.m_vertexWeights[v]
+                              : scene::Float4{1.0f, 0.0f, 0.0f, 0.0f};
+  return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.u, uv.v}, {b.x, b.y, b.z, b.w},
+          {w.x, w.y, w.z, w.w}};
+}
+
+scene::DrawVertex LineVertex(const scene::CModel& model, std::int32_t v) {
+  const scene::Float3 p = model.m_vertices[v];
+  return {{p.x, p.y, p.z}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f, 0.0f},
+          {1.0f, 0.0f, 0.0f, 0.0f}};
+}
+
+}  // namespace
+
+gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
+  if (device == nullptr) return gpu::kFail;
+  auto& groups = model.m_drawGroups;
+  std::unordered_map<std::int32_t, std::size_t> groupOf;
+  for (std::size_t g = 0; g < groups.size(); ++g) groupOf.emplace(groups[g].material, g);
+
+  const auto vertexCount = static_cast<std::int64_t>(model.m_vertices.size());
+  for (const auto& face : model.m_faces) {
+    if (face.m_material == model.m_collisionMaterial) continue;
+    bool inside = true;
+    for (const std::int32_t v : face.m_indices) inside = inside && v >= 0 && v < vertexCount;
+    if (!inside) continue;
+
+    auto [it, added] = groupOf.emplace(face.m_material, groups.size());
+    if (added) groups.push_back({face.m_material, {}, {}});
+    auto& vertices = groups[it->second].vertices;
+    switch (face.m_indices.size()) {
+      case 2:
+        vertices.push_back(LineVertex(model, face.m_indices[0]));
+        vertices.push_back(LineVertex(model, face.m_indices[1]));
+        break;
+      case 3:
+        for (std::size_t k : {0, 1, 2}) vertices.push_back(CornerVertex(model, face, k));
+        break;
+      case 4:
+        for (std::size_t k : {0, 1, 2, 2, 3, 0}) vertices.push_back(CornerVertex(model, face, k));
+        break;
+      default:
+        break;
+    }
+  }
+
+  gpu::Result result = gpu::kOk;
+  for (std::size_t g = groups.size(); g-- > 0;) {
+    if (groups[g].vertices.empty()) {
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      continue;
+    }
+    if (gpu::Failed(result)) continue;
+    const auto& vertices = groups[g].vertices;
+    result = device->CreateVertexBuffer(vertices.data(), vertices.size() * sizeof(scene::DrawVertex),
+                                        groups[g].vertexBuffer);
+  }
+  return result;
+}
+
+}  // namespace importer

@@ -1,0 +1,18 @@
+#pragma once
+// Per-material draw lists of a model: the faces gathered into one 64-byte-vertex array per scene
+// material, each uploaded as a vertex buffer.
+#include "gpu/Device.h"
+#include "scene/CModel.h"
+
+namespace importer {
+
+// Appends draw groups for the model's faces (collision faces left out) in order of first use of
+// their material, removes groups without vertices and creates a vertex buffer for each of the
+// others, last group first. Two-corner faces become a line of two vertices, three-corner faces
+// one triangle, four-corner faces two; other faces add nothing. Returns kOk, gpu::kFail without
+// touching the model when there is no device, or the code of the first buffer creation that
+// failed (later groups then get no buffer). Faces naming a vertex outside the vertex list are
+// left out. Run it after ComputeNormals, on a model without draw groups.
+gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device);
+
+}  // namespace importer

@@ -1,0 +1,216 @@
+#include "import/StringSeparator.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/Encoding.h"
+
+namespace importer {
+
+namespace {
+
+enum CharClass : std::uint8_t { kOther, kEnd, kSpace, kSingle, kQuote };
+
+constexpr std::array<std::uint8_t, 128> MakeClasses() {
+  std::array<std::uint8_t, 128> classes{};
+  classes['\0'] = classes['\n'] = classes['\r'] = kEnd;
+  classes[' '] = classes['\t'] = kSpace;
+  for (char c : {'(', ')', ',', ';', '=', '[', ']', '{', '}'}) classes[static_cast<std::size_t>(c)] = kSingle;
+  classes['"'] = kQuote;
+  return classes;
+}
+constexpr std::array<std::uint8_t, 128> kClasses = MakeClasses();
+
+std::uint8_t ClassOf(char16_t c) { return c < 128 ? kClasses[c] : std::uint8_t{kOther}; }
+
+char AsciiLowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+bool StringSeparator::Is(std::int64_t k, std::string_view keyword) const {
+  const std::string_view token = Token(k);
+  if (token.size() != keyword.size() || k < 0 || k >= count_) return false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if (AsciiLowerChar(token[i]) != AsciiLowerChar(keyword[i])) return false;
+  }
+  return true;
+}
+
+int StringSeparator::Split(std::string_view line) {
+  // Cut at the end character and find out whether the line is plain ASCII.
+  std::size_t length = 0;
+  bool ascii = true;
+  for (; length < line.size(); ++length) {
+    const auto c = static_cast<unsigned char>(line[length]);
+    if (c >= 0x80) {
+      ascii = false;
+    } else if (kClasses[c] == kEnd) {
+      break;
+    }
+  }
+  line_.assign(line.data(), length);
+  tokens_.clear();
+  if (ascii) {
+    SplitAscii();
+  } else if (utf8File_ || platform::IsValidUtf8(line_)) {
+    SplitWide(platform::FromUtf8(line_));
+  } else {
+    SplitWide(platform::FromCp932(line_));
+  }
+  count_ = static_cast<int>(tokens_.size());
+  return count_;
+}
+
+void StringSeparator::SplitAscii() {
+  const char* s = line_.data();
+  const std::size_t n = line_.size();
+  auto emit = [&](std::size_t from, std::size_t to) {
+    tokens_.emplace_back(s + from, std::min(to - from, kMaxTokenChars));
+  };
+  std::size_t i = 0;
+  while (i < n) {
+    switch (kClasses[static_cast<unsigned char>(s[i])]) {
+      case kSpace:
+        ++i;
+        break;
+      case kSingle:
+        emit(i, i + 1);
+        ++i;
+        break;
+      case kQuote: {
+        const std::size_t from = i + 1;
+        const void* close = std::memchr(s + from, '"', n - from);
+        if (close == nullptr) {
+          if (from < n) emit(from, n);  // an open quote runs to the end; emitted if not empty
+          i = n;
+        } else {
+          const std::size_t to = static_cast<const char*>(close) - s;
+          emit(from, to);
+          i = to + 1;
+        }
+        break;
+      }
+      default: {
+        const std::size_t from = i;
+        while (i < n && kClasses[static_cast<unsigned char>(s[i])] == kOther) ++i;
+        emit(from, i);
+        break;
+      }
+    }
+  }
+}
+
+void StringSeparator::SplitWide(const std::u16string& text) {
+  // Tokens are collected as (offset, length) in converted_ first, since it may still grow.
+  converted_.clear();
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  auto emit = [&](std::size_t from, std::size_t to) {
+    const std::size_t offset = converted_.size();
+    converted_ += platform::ToUtf8(
+        std::u16string_view(text).substr(from, std::min(to - from, kMaxTokenChars)));
+    spans.emplace_back(offset, converted_.size() - offset);
+  };
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t cls = ClassOf(text[i]);
+    if (cls == kEnd) break;  // a NUL decoded from the bytes ends the line as well
+    if (cls == kSpace) {
+      ++i;
+    } else if (cls == kSingle) {
+      emit(i, i + 1);
+      ++i;
+    } else if (cls == kQuote) {
+      const std::size_t from = ++i;
+      while (i < n && text[i] != u'"' && ClassOf(text[i]) != kEnd) ++i;
+      if (i < n && text[i] == u'"') {
+        emit(from, i);
+        ++i;
+      } else {
+        if (i > from) emit(from, i);
+        break;
+      }
+    } else {
+      const std::size_t from = i;
+      while (i < n && ClassOf(text[i]) == kOther) ++i;
+      emit(from, i);
+    }
+  }
+  for (const auto& [offset, length] : spans) tokens_.emplace_back(converted_.data() + offset, length);
+}
+
+AsciiFileString::AsciiFileString(std::FILE* stream) : stream_(stream), buffer_(1 << 18) {}
+
+bool AsciiFileString::Fill() {
+  if (atEnd_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+  const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
+  end_ += got;
+  if (got == 0) atEnd_ = true;
+  return got > 0;
+}
+
+int AsciiFileString::ReadLine() {
+  std::size_t searched = begin_;
+  for (;;) {
+    const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
+    if (lf != nullptr) {
+      const std::size_t stop = static_cast<const char*>(lf) - buffer_.data() + 1;
+      const std::string_view line(buffer_.data() + begin_, stop - begin_);
+      begin_ = stop;
+      return Split(line);
+    }
+    const std::size_t seen = end_ - begin_;
+    if (!Fill()) break;
+    searched = begin_ + seen;
+  }
+  if (begin_ == end_) {
+    count_ = -1;
+    return -1;
+  }
+  // The last line of a file without a final line end.
+  const std::string_view line(buffer_.data() + begin_, end_ - begin_);
+  begin_ = end_;
+  return Split(line);
+}
+
+bool AsciiFileString::Skip(std::uint64_t count) {
+  const std::size_t buffered = end_ - begin_;
+  if (count <= buffered) {
+    begin_ += static_cast<std::size_t>(count);
+    return true;
+  }
+  count -= buffered;
+  begin_ = end_ = 0;
+  // Read past the block rather than seek, so that a count beyond the end of the input is noticed
+  // on any kind of stream.
+  while (count > 0) {
+    if (!Fill()) return false;
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(count, end_));
+    count -= take;
+    begin_ = take;
+    if (begin_ == end_) begin_ = end_ = 0;
+  }
+  return true;
+}
+
+bool AsciiFileString::Read(void* out, std::size_t count) {
+  auto* to = static_cast<char*>(out);
+  while (count > 0) {
+    if (begin_ == end_ && !Fill()) return false;
+    const std::size_t take = std::min(count, end_ - begin_);
+    std::memcpy(to, buffer_.data() + begin_, take);
+    to += take;
+    begin_ += take;
+    count -= take;
+  }
+  return true;
+}
+
+}  // namespace importer

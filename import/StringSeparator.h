@@ -1,0 +1,89 @@
+#pragma once
+// Tokenizers of model-file text. A line is split into tokens that stay valid until the next line:
+//
+//   - NUL, LF and CR end the line; space and tab separate tokens;
+//   - ( ) , ; = [ ] { } are one-character tokens of their own;
+//   - "..." is one token without its quotes (emitted even when empty), in which every character
+//     but the line's end is kept; a quote left open runs to the end of the line;
+//   - a token keeps at most 4096 characters; further characters are dropped.
+//
+// Text encoding: once SetUtf8File(true) was called (a `CodePage utf8` line), every line is UTF-8.
+// Otherwise each line is UTF-8 when its bytes are valid UTF-8 and CP932 when they are not, so a
+// line's encoding never depends on the bytes of other lines (binary blocks, say). Tokens are
+// always handed out as UTF-8.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace importer {
+
+class StringSeparator {
+ public:
+  static constexpr std::size_t kMaxTokenChars = 4096;
+
+  virtual ~StringSeparator() = default;
+
+  // Splits one line (up to its first NUL, LF or CR) and returns the number of tokens.
+  int Split(std::string_view line);
+
+  // The token count of the last line; -1 after the end of the input.
+  int Count() const { return count_; }
+  // Token k of the last line; empty when k is out of range.
+  std::string_view Token(std::int64_t k) const {
+    return (k >= 0 && k < count_) ? tokens_[static_cast<std::size_t>(k)] : std::string_view{};
+  }
+  std::string_view Last() const { return count_ > 0 ? tokens_[count_ - 1] : std::string_view{}; }
+  // Whether token k exists and equals the keyword, ignoring ASCII letter case.
+  bool Is(std::int64_t k, std::string_view keyword) const;
+  bool LastIs(std::string_view keyword) const { return count_ > 0 && Is(count_ - 1, keyword); }
+
+  void SetUtf8File(bool utf8) { utf8File_ = utf8; }
+  bool Utf8File() const { return utf8File_; }
+
+ protected:
+  int count_ = 0;
+
+ private:
+  void SplitAscii();
+  void SplitWide(const std::u16string& text);
+
+  bool utf8File_ = false;
+  std::string line_;                    // the current line, up to its end character
+  std::string converted_;               // tokens of a non-ASCII line, re-encoded as UTF-8
+  std::vector<std::string_view> tokens_;  // into line_ or converted_
+};
+
+// A tokenizer that reads its lines from a source of its own.
+class FileStringSeparator : public StringSeparator {
+ public:
+  // Reads and splits the next line; returns its token count, or -1 at the end of the input.
+  virtual int ReadLine() = 0;
+};
+
+// Reads lines of any length from an open byte stream (opened for binary reading; not owned).
+// Binary blocks that follow a line are skipped or read by their byte count.
+class AsciiFileString : public FileStringSeparator {
+ public:
+  explicit AsciiFileString(std::FILE* stream);
+
+  int ReadLine() override;
+
+  // Moves past the next `count` bytes after the current line; false when fewer remain.
+  bool Skip(std::uint64_t count);
+  // Reads the next `count` bytes after the current line into out; false when fewer remain.
+  bool Read(void* out, std::size_t count);
+
+ private:
+  // Appends more of the stream to the buffer; false at the end of the input.
+  bool Fill();
+
+  std::FILE* stream_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // end of the bytes read
+  bool atEnd_ = false;
+};
+
+}  // namespace importer

@@ -1,0 +1,29 @@
+#pragma once
+// Textures of materials: decoding the image file a material names, turning stored pixels into a
+// device texture, and copying the image files for an export.
+#include <filesystem>
+
+#include "gpu/Device.h"
+#include "scene/CMaterial.h"
+
+namespace importer {
+
+// Decodes the material's texture file (relative names resolve against the material's texture
+// folder, either separator) with the image's own channel count, 8 bits per channel, rows top
+// first, then creates its texture. A file that cannot be opened or decoded leaves the material
+// without pixels; the texture creation then fails with its message.
+bool LoadTexture(scene::CMaterial& material, gpu::Device* device);
+
+// Builds the material's texture view from its stored pixels: a BGRA texture, grey images shown
+// with equal red, green and blue, images without alpha opaque. When a device call fails, or
+// there are no usable pixels, shows "<texture>の読み込みに失敗しました。", empties the texture
+// file name and returns false. Without a device it returns false and changes nothing.
+bool CreateTexture(scene::CMaterial& material, gpu::Device* device);
+
+// Copy the texture (or toon texture) file, found as texture folder + "/" + the name as written,
+// to exportFolder/models/<file name>, replacing an existing file. Return whether the copy worked.
+bool CopyTextureFile(const scene::CMaterial& material, const std::filesystem::path& exportFolder);
+bool CopyToonTextureFile(const scene::CMaterial& material,
+                         const std::filesystem::path& exportFolder);
+
+}  // namespace importer
