@@ -10,6 +10,7 @@ packages=(
   # libraries
   libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libssl-dev
   libstb-dev libtinyobjloader-dev libassimp-dev
+  libopenal-dev espeak-ng sox
 )
 
 # Extra packages can be named by the caller (e.g. a job that needs only part of the list).
