@@ -25,6 +25,13 @@ struct LoadFailure {
 
 [[noreturn]] void Fail(int code) { throw LoadFailure{code}; }
 
+// value + offset kept as a 32-bit int, wrapping as int arithmetic of the file's numbers does; an
+// index that wraps is then refused by the range check like any other stray index.
+std::int32_t Offset(std::int64_t value, std::int64_t offset) {
+  return static_cast<std::int32_t>(static_cast<std::uint64_t>(value) +
+                                   static_cast<std::uint64_t>(offset));
+}
+
 // The name every balloon model gives the material its text is drawn on.
 constexpr std::u16string_view kBalloonMaterial = u"VururFukidashiMaterial";
 
@@ -367,13 +374,13 @@ void LoaderMQO::ReadFaceLine(scene::CModel& model) {
   scene::CFace face;
   face.m_indices.reserve(static_cast<std::size_t>(corners));
   for (std::int64_t k = 0; k < corners; ++k) {
-    face.m_indices.push_back(static_cast<std::int32_t>(ParseLong(t.Token(3 + k)) + firstVertex_));
+    face.m_indices.push_back(Offset(ParseLong(t.Token(3 + k)), firstVertex_));
   }
   std::int64_t p = n + 4;
   face.m_material = model.m_firstMaterial;
   if (t.Is(n + 4, "M") && count >= n + 8) {
     if (!t.Is(n + 5, "(") || !t.Is(n + 7, ")")) return;
-    face.m_material = static_cast<std::int32_t>(ParseLong(t.Token(n + 6)) + model.m_firstMaterial);
+    face.m_material = Offset(ParseLong(t.Token(n + 6)), model.m_firstMaterial);
     p = n + 8;
   }
   if (t.Is(p, "UV") && count >= p + 2 * n + 3) {

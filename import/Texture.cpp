@@ -71,7 +71,11 @@ bool LoadTexture(scene::CMaterial& material, gpu::Device* device) {
           ? platform::NativePath(material.m_texture)
           : platform::ResolveStored(platform::NativePath(material.m_textureFolder),
                                     material.m_texture);
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
+  // Only regular files: a name from a model file must not make the reader wait on a device or a
+  // pipe.
+  std::error_code ec;
+  std::unique_ptr<std::FILE, FileCloser> stream(
+      std::filesystem::is_regular_file(file, ec) ? std::fopen(file.c_str(), "rb") : nullptr);
   if (stream) {
     int width = 0, height = 0, channels = 0;
     // stbi_load_* reduces 16-bit images to 8 bits per channel and does not flip rows.

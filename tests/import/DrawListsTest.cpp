@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gpu/headless/HeadlessDevice.h"
+#include "import/DrawLists.h"
+#include "import/Normals.h"
+
+namespace importer {
+namespace {
+
+scene::CFace Face(std::int32_t material, std::vector<std::int32_t> indices) {
+  scene::CFace face;
+  face.m_material = material;
+  face.m_indices = std::move(indices);
+  return face;
+}
+
+scene::CModel Model(std::vector<scene::CFace> faces) {
+  scene::CModel model;
+  model.m_vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  model.m_vertexBones.assign(4, {-1, 0, 0, 0});
+  model.m_vertexWeights.assign(4, {1, 0, 0, 0});
+  model.m_vertexBones[2] = {3, 4, 0, 0};
+  model.m_vertexWeights[2] = {0.25f, 0.75f, 0, 0};
+  model.m_faces = std::move(faces);
+  ComputeNormals(model);
+  return model;
+}
+
+std::vector<float> Floats(const scene::DrawVertex& v) {
+  std::vector<float> out(16);
+  std::memcpy(out.data(), &v, sizeof v);
+  return out;
+}
+
+TEST(BuildDrawLists, GroupsFacesByMaterialInOrderOfFirstUse) {
+  auto quad = Face(7, {0, 1, 2, 3});
+  quad.m_uvs = {{0, 0}, {1, 0}, {1, 1}};  // three UVs for four corners
+  scene::CModel model = Model({Face(7, {0, 1, 2}), Face(3, {0, 2, 3}), quad});
+  gpu::HeadlessDevice device;
+  ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
+  ASSERT_EQ(model.m_drawGroups.size(), 2u);
+  EXPECT_EQ(model.m_drawGroups[0].material, 7);
+  EXPECT_EQ(model.m_drawGroups[1].material, 3);
+  const auto& b = model.m_drawGroups[0].vertices;
+  ASSERT_EQ(b.size(), 9u);  // a triangle, then the quad as corners 0 1 2 2 3 0
+  const float n = 1.0f;     // the face normal of these faces is (0, 0, 1)
+  EXPECT_EQ(Floats(b[5]), (std::vector<float>{1, 1, 0, 0, 0, n, 1, 1, 3, 4, 0, 0, 0.25f, 0.75f, 0, 0}));
+  EXPECT_EQ(Floats(b[7]), (std::vector<float>{0, 1, 0, 0, 0, n, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0}));
+  // The device received exactly the vertex arrays.
+  for (const auto& group : model.m_drawGroups) {
+    const auto* bytes = gpu::HeadlessDevice::BufferBytes(group.vertexBuffer);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(bytes->size(), group.vertices.size() * 64);
+    EXPECT_EQ(std::memcmp(bytes->data(), group.vertices.data(), bytes->size()), 0);
+  }
+}
+
+TEST(BuildDrawLists, LinesCollisionAndEmptyGroups) {
+  scene::CModel model = Model({Face(1, {0, 2}), Face(2, {0, 1, 2}), Face(3, {1}),
+                               Face(4, {0, 1, 2, 3, 0})});
+  model.m_collisionMaterial = 2;
+  gpu::HeadlessDevice device;
+  ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
+  // Collision faces are left out; groups of one-corner and five-corner faces are removed.
+  ASSERT_EQ(model.m_drawGroups.size(), 1u);
+  const auto& line = model.m_drawGroups[0].vertices;
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(Floats(line[1]), (std::vector<float>{1, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(device.Creations(), 1);
+
+  scene::CModel onlyCollision = Model({Face(2, {0, 1, 2})});
+  onlyCollision.m_collisionMaterial = 2;
+  ASSERT_EQ(BuildDrawLists(onlyCollision, &device), gpu::kOk);
+  EXPECT_TRUE(onlyCollision.m_drawGroups.empty());
+}
+
+TEST(BuildDrawLists, FailsWithoutDeviceAndStopsAtTheFirstFailedBuffer) {
+  scene::CModel model = Model({Face(1, {0, 1, 2}), Face(2, {0, 1, 2}), Face(3, {1}),
+                               Face(4, {0, 1, 2})});
+  scene::CModel untouched = model;
+  EXPECT_EQ(BuildDrawLists(model, nullptr), gpu::kFail);
+  EXPECT_TRUE(model.m_drawGroups.empty());
+
+  gpu::HeadlessDevice device;
+  device.FailCreationsAfter(1);  // groups are created last first: material 4 gets its buffer
+  EXPECT_EQ(BuildDrawLists(model, &device), gpu::kOutOfMemory);
+  ASSERT_EQ(model.m_drawGroups.size(), 3u);  // the empty group is still removed
+  EXPECT_FALSE(model.m_drawGroups[0].vertexBuffer);
+  EXPECT_FALSE(model.m_drawGroups[1].vertexBuffer);
+  EXPECT_TRUE(model.m_drawGroups[2].vertexBuffer);
+  EXPECT_EQ(device.Creations(), 1);
+}
+
+TEST(BuildDrawLists, LeavesOutFacesOutsideTheVertexList) {
+  scene::CModel model = Model({Face(1, {0, 1, 9}), Face(1, {0, -1, 2}), Face(1, {0, 1, 2})});
+  gpu::HeadlessDevice device;
+  ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
+  ASSERT_EQ(model.m_drawGroups.size(), 1u);
+  EXPECT_EQ(model.m_drawGroups[0].vertices.size(), 3u);
+}
+
+}  // namespace
+}  // namespace importer
