@@ -13,7 +13,14 @@ namespace scene {
 
 CArchive::CArchive() : storing_(true) {}
 
-CArchive::CArchive(std::vector<std::uint8_t> data) : storing_(false), buffer_(std::move(data)) {}
+CArchive::CArchive(Sink sink) : storing_(true), sink_(std::move(sink)) {
+  buffer_.reserve(kFlushBytes);
+}
+
+CArchive::CArchive(platform::ByteBuffer data) : storing_(false), input_(std::move(data)) {}
+
+CArchive::CArchive(const std::vector<std::uint8_t>& data)
+    : storing_(false), input_(data.begin(), data.end()) {}
 
 template <typename T>
 void CArchive::Put(T value) {
@@ -27,7 +34,15 @@ T CArchive::Get() {
   return value;
 }
 
+void CArchive::Flush() {
+  if (sink_ && !buffer_.empty()) {
+    sink_(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+}
+
 std::uint8_t* CArchive::AppendSpace(std::size_t size) {
+  if (sink_ && buffer_.size() + size > kFlushBytes) Flush();
   const std::size_t at = buffer_.size();
   if (buffer_.capacity() - at < size) {
     buffer_.reserve(std::max(buffer_.capacity() * 2, at + size));
@@ -37,17 +52,17 @@ std::uint8_t* CArchive::AppendSpace(std::size_t size) {
 }
 
 void CArchive::Require(std::size_t size) const {
-  if (buffer_.size() - pos_ < size) {
+  if (input_.size() - pos_ < size) {
     throw ArchiveError(ArchiveError::Kind::EndOfFile, pos_,
                        "file ends early: " + std::to_string(size) + " bytes needed at offset " +
-                           std::to_string(pos_) + ", " + std::to_string(buffer_.size() - pos_) +
+                           std::to_string(pos_) + ", " + std::to_string(input_.size() - pos_) +
                            " left");
   }
 }
 
 const std::uint8_t* CArchive::Take(std::size_t size) {
   Require(size);
-  const std::uint8_t* p = buffer_.data() + pos_;
+  const std::uint8_t* p = input_.data() + pos_;
   pos_ += size;
   return p;
 }
@@ -82,7 +97,10 @@ void CArchive::IoFloats(float* values, std::size_t count) {
 
 void CArchive::IoBytes(std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
-  if (storing_) {
+  if (storing_ && sink_ && size >= kFlushBytes) {
+    Flush();
+    sink_(data, size);
+  } else if (storing_) {
     std::memcpy(AppendSpace(size), data, size);
   } else {
     std::memcpy(data, Take(size), size);

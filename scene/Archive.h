@@ -7,9 +7,12 @@
 // instead of reading past its end or allocating more than it could hold.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/ByteBuffer.h"
 
 namespace scene {
 
@@ -28,10 +31,17 @@ class ArchiveError : public std::runtime_error {
 
 class CArchive {
  public:
-  // An archive that stores into an empty in-memory buffer.
+  // Receives stored bytes as they leave the buffer.
+  using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+  // An archive that stores into an in-memory buffer that keeps everything.
   CArchive();
+  // An archive that stores through a buffer handed to sink whenever an item does not fit.
+  // Call Flush after the last item.
+  explicit CArchive(Sink sink);
   // An archive that loads from data.
-  explicit CArchive(std::vector<std::uint8_t> data);
+  explicit CArchive(platform::ByteBuffer data);
+  explicit CArchive(const std::vector<std::uint8_t>& data);
 
   bool IsStoring() const { return storing_; }
   bool IsLoading() const { return !storing_; }
@@ -66,16 +76,21 @@ class CArchive {
   void Require(std::size_t size) const;
 
   // Storing: reserves room for and returns a pointer to size bytes appended to the buffer.
+  // With a sink, the buffer is flushed first when it cannot take size more bytes.
   std::uint8_t* AppendSpace(std::size_t size);
+  // Storing with a sink: hands the buffered bytes to it.
+  void Flush();
+  // The buffer size at which a storing archive with a sink flushes.
+  static constexpr std::size_t kFlushBytes = 1 << 20;
   // Loading: returns a pointer to the next size bytes and moves past them.
   const std::uint8_t* Take(std::size_t size);
 
   std::size_t Offset() const { return storing_ ? buffer_.size() : pos_; }
-  std::size_t Remaining() const { return storing_ ? 0 : buffer_.size() - pos_; }
+  std::size_t Remaining() const { return storing_ ? 0 : input_.size() - pos_; }
 
-  // The stored bytes.
-  const std::vector<std::uint8_t>& Buffer() const { return buffer_; }
-  std::vector<std::uint8_t> TakeBuffer() { return std::move(buffer_); }
+  // A copy of the stored bytes that are still buffered (all of them without a sink).
+  std::vector<std::uint8_t> Buffer() const { return {buffer_.begin(), buffer_.end()}; }
+  std::vector<std::uint8_t> TakeBuffer() { return Buffer(); }
 
  private:
   template <typename T>
@@ -85,7 +100,9 @@ class CArchive {
   std::uint64_t ReadLengthField(std::uint8_t first);
 
   bool storing_;
-  std::vector<std::uint8_t> buffer_;
+  Sink sink_;
+  platform::ByteBuffer buffer_;  // storing
+  platform::ByteBuffer input_;   // loading
   std::size_t pos_ = 0;
 };
 

@@ -31,7 +31,7 @@ void SaveDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, R
                       std::vector<CWavData>* sounds);
 
 // Reads a file's bytes; std::system_error when it cannot be opened or read.
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+platform::ByteBuffer ReadFileBytes(const std::filesystem::path& path);
 // Replaces path with bytes through a temporary file beside it.
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

@@ -1,14 +1,17 @@
 #pragma once
 // Pixels are stored column by column (for each x, for each y from the top, each channel) while
-// memory holds them row by row. These convert between the two orders in cache-sized blocks.
+// memory holds them row by row. These convert between the two orders at memory speed.
 #include <cstddef>
 #include <cstdint>
 
 namespace scene {
 
-// rows: width x height pixels of channels bytes, row-major. columns: the same, column-major.
+// rows: width x height pixels of channels bytes, row-major. Writes columns x0 to x1 - 1, each
+// height pixels long, one after the other into columns.
 void RowsToColumns(const std::uint8_t* rows, std::uint8_t* columns, std::size_t width,
-                   std::size_t height, std::size_t channels);
+                   std::size_t height, std::size_t channels, std::size_t x0, std::size_t x1);
+
+// columns: the whole image column-major. Fills rows with the image row-major.
 void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t width,
                    std::size_t height, std::size_t channels);
 

@@ -1,6 +1,7 @@
 // The stored form of every scene class: each Serialize writes or reads its items in one fixed
 // order. Lists are counted; a count read from a file is checked against the bytes that remain,
 // using the fewest bytes one element can occupy, before the list is resized.
+#include <algorithm>
 #include <cstring>
 
 #include "scene/Archive.h"
@@ -120,7 +121,14 @@ void CMaterial::Serialize(CArchive& ar) {
     ar.Io(w);
     ar.Io(h);
     ar.Io(c);
-    if (whole) RowsToColumns(m_pixels->data(), ar.AppendSpace(bytes), w, h, c);
+    if (!whole) return;
+    // Whole columns at a time, about one archive buffer each.
+    const std::size_t column = static_cast<std::size_t>(h) * static_cast<std::size_t>(c);
+    const std::size_t step = std::max<std::size_t>(1, CArchive::kFlushBytes / column);
+    for (std::size_t x0 = 0; x0 < static_cast<std::size_t>(w); x0 += step) {
+      const std::size_t x1 = std::min<std::size_t>(w, x0 + step);
+      RowsToColumns(m_pixels->data(), ar.AppendSpace((x1 - x0) * column), w, h, c, x0, x1);
+    }
     return;
   }
   const std::size_t bytes = ReadPixelSize(ar, m_width, m_height, m_channels);

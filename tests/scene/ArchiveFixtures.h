@@ -27,7 +27,8 @@ class ByteWriter {
     std::u16string copy = s;
     scene::CArchive ar;
     ar.Io(copy);
-    bytes.insert(bytes.end(), ar.Buffer().begin(), ar.Buffer().end());
+    const auto stored = ar.Buffer();
+    bytes.insert(bytes.end(), stored.begin(), stored.end());
     return *this;
   }
   ByteWriter& Motion() { return Floats({0, 0, 0, 0, 0, 0, 1, 1, 1}); }

@@ -190,3 +190,32 @@ TEST(PackageRoundTrip, LargePixelBlocksSurviveTheTransposition) {
     EXPECT_EQ(*back.m_pixels, *m.m_pixels) << w << "x" << h << "x" << c;
   }
 }
+
+TEST(PackageRoundTrip, StreamedStoreMatchesTheInMemoryOne) {
+  DOrezErodoz3O scene;
+  RowList rows;
+  scene.m_fileKind = u"mrpak";
+  CMaterial m;
+  m.m_texture = u"big.png";
+  m.m_width = 1001;
+  m.m_height = 700;
+  m.m_channels = 3;
+  m.m_pixels = std::make_shared<PixelBuffer>(1001u * 700u * 3u);
+  for (size_t i = 0; i < m.m_pixels->size(); ++i) (*m.m_pixels)[i] = static_cast<std::uint8_t>(i % 251);
+  scene.m_materials = {m};
+  std::vector<CWavData> sounds(2);
+  sounds[0].m_samples = std::make_shared<SampleBuffer>(3u << 20, 0x33);
+  AppendRow(scene, rows, u"row");
+
+  const fixtures::Bytes whole = fixtures::Store(scene, rows, &sounds);
+  fixtures::Bytes streamed;
+  size_t pieces = 0;
+  CArchive ar([&](const std::uint8_t* data, std::size_t size) {
+    streamed.insert(streamed.end(), data, data + size);
+    ++pieces;
+  });
+  SerializeDocument(ar, scene, rows, &sounds);
+  ar.Flush();
+  EXPECT_GT(pieces, 3u);
+  EXPECT_EQ(streamed, whole);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Byte buffers for bulk data (texture pixels, sound samples, whole files).
+//
+// Their elements start uninitialised: such buffers are always filled right after they are made,
+// and zeroing tens of megabytes first would double the work. Large buffers are aligned to 2 MiB
+// and asked to be backed by huge pages, which cuts the page faults of a fresh 64 MiB texture from
+// thousands to dozens.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace platform {
+
+void* AllocateBulk(std::size_t bytes);
+void FreeBulk(void* p) noexcept;
+
+template <typename T>
+struct BulkAllocator {
+  using value_type = T;
+  BulkAllocator() = default;
+  template <typename U>
+  BulkAllocator(const BulkAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateBulk(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t) noexcept { FreeBulk(p); }
+
+  // Default-initialise: no zeroing of new elements.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+
+  friend bool operator==(const BulkAllocator&, const BulkAllocator&) { return true; }
+};
+
+using ByteBuffer = std::vector<std::uint8_t, BulkAllocator<std::uint8_t>>;
+
+}  // namespace platform
