@@ -4,6 +4,10 @@ namespace engine::audio {
 
 namespace {
 
+// Every sound of a story holds a source for the whole run, so ask for far more than OpenAL's
+// default of 256; an unused source costs little.
+constexpr ALCint kVoices = 4096;
+
 OutputStart Failure(StartStage stage, Result result) {
   OutputStart start;
   start.failedStage = stage;
@@ -28,7 +32,8 @@ OutputStart AudioOutput::OpenDefault() {
   if (api == nullptr) return Failure(StartStage::Engine, kModuleNotFound);
   ALCdevice* device = api->alcOpenDevice(nullptr);
   if (device == nullptr) return Failure(StartStage::MasteringVoice, kNotFound);
-  ALCcontext* context = api->alcCreateContext(device, nullptr);
+  const ALCint attributes[] = {ALC_MONO_SOURCES, kVoices, 0};
+  ALCcontext* context = api->alcCreateContext(device, attributes);
   if (context == nullptr) {
     api->alcCloseDevice(device);
     return Failure(StartStage::MasteringVoice, kFail);
@@ -53,6 +58,7 @@ OutputStart AudioOutput::OpenLoopback(int rate) {
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                ALC_FREQUENCY, rate,
+                               ALC_MONO_SOURCES, kVoices,
                                0};
   ALCcontext* context = api->alcCreateContext(device, attributes);
   if (context == nullptr) {

@@ -381,6 +381,16 @@ TEST(SoundBank, VoicesEndWithTheBankAndAReadPackageReplacesThem) {
   EXPECT_EQ(Names(*player), (std::vector<std::u16string>{u"a.wav", scene::kStopSoundName}));
 }
 
+TEST(SoundBank, EverySoundOfALargeFolderHasItsVoice) {
+  SoundFolder folder;
+  const Bytes tiny = PcmWav(1, 8000, 8, Bytes(16, 0x80));
+  constexpr int kSounds = 300;  // more than OpenAL's default number of sources
+  for (int i = 0; i < kSounds; ++i) folder.Add("s" + std::to_string(i) + ".wav", tiny);
+  CAudio bank(folder.Document(), u"WAV", Loopback());
+  ASSERT_EQ(bank.m_sounds.size(), static_cast<std::size_t>(kSounds + 1));
+  for (int i = 0; i < kSounds; ++i) EXPECT_NE(bank.m_sounds[static_cast<std::size_t>(i)].m_voice, nullptr) << i;
+}
+
 TEST(SoundBank, OneBankPerProgram) {
   EXPECT_EQ(TheAudio(), nullptr);
   TheAudio() = std::make_unique<CAudio>(Loopback());
