@@ -4,7 +4,6 @@
 // so the printed diagnostics ("Failed reading WAV file: 0X8007000D (...)") read the same way on
 // every build.
 #include <cstdint>
-#include <string>
 
 namespace engine::audio {
 
@@ -25,8 +24,5 @@ inline constexpr Result kNotSupported = MakeResult(0x80070032);   // a format th
 inline constexpr Result kModuleNotFound = MakeResult(0x8007007E); // the audio library is missing
 
 inline constexpr bool Failed(Result result) { return result < 0; }
-
-// The code as C's "%#X" prints it, e.g. "0X80004005" (and "0" for success).
-std::string FormatCode(Result result);
 
 }  // namespace engine::audio

@@ -34,12 +34,6 @@ bool IsStopEntry(const scene::CWavData& sound) {
 
 }  // namespace
 
-std::string FormatCode(Result result) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%#X", Code(result));
-  return text;
-}
-
 scene::CWavData MakeStopEntry() {
   scene::CWavData stop;
   stop.m_name = scene::kStopSoundName;

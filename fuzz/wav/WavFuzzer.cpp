@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Failed(file.result)) {
     if (!file.data.empty() || file.failedStage == WavStage::None) __builtin_trap();
   } else {
-    if (file.data.size() + 20 > size) __builtin_trap();  // RIFF, fmt and data headers come too
+    // The RIFF header (12 bytes), a format chunk (at least 24) and the data chunk's header (8).
+    if (file.data.size() + 44 > size) __builtin_trap();
     if (file.format.formatTag == kWaveFormatPcm && file.format.extraSize != 0) __builtin_trap();
   }
   return 0;

@@ -213,17 +213,17 @@ TEST(SoundBank, UnreadableFilesStayListedAndSilent) {
   Bytes notWave = good;
   notWave[8] = 'X';
   folder.Add("good.wav", good).Add("truncated.wav", truncated).Add("notwave.wav", notWave)
-      .Add("stereo24.wav", PcmWav(2, 8000, 24, Bytes(60, 1)));
+      .Add("stereo24.wav", PcmWav(2, 8000, 24, Bytes(60, 1))).Add("empty.wav", PcmWav(1, 8000, 16, {}));
 
   testing::internal::CaptureStdout();
   CAudio bank(folder.Document(), u"WAV", Loopback());
   const std::string printed = testing::internal::GetCapturedStdout();
 
-  ASSERT_EQ(bank.m_sounds.size(), 5u);
+  ASSERT_EQ(bank.m_sounds.size(), 6u);
   for (const auto& sound : bank.m_sounds) {
     const std::string name = platform::ToUtf8(sound.m_name);
     SCOPED_TRACE(name);
-    const bool playable = name == "good.wav";
+    const bool playable = name == "good.wav" || name == "empty.wav";
     EXPECT_EQ(sound.m_voice != nullptr, playable);
     EXPECT_EQ(sound.m_samples != nullptr, playable);
     if (name == "truncated.wav" || name == "notwave.wav") {
@@ -234,6 +234,8 @@ TEST(SoundBank, UnreadableFilesStayListedAndSilent) {
   }
   EXPECT_NE(printed.find("Error 0X80070032 creating source voice\n"), std::string::npos) << printed;
   EXPECT_EQ(bank.Play(u"good.wav"), kOk);
+  EXPECT_EQ(bank.Play(u"empty.wav"), kOk);  // a sound without samples plays nothing
+  EXPECT_GT(ToneLevel(Render(*bank.Output(), 0.05), 1000, kMixRate, 0.04), kAudible);
   EXPECT_EQ(bank.LoadSound(7, folder.Sounds() / "good.wav"), kInvalidArg);
 }
 
