@@ -1,6 +1,7 @@
 #include "import/DrawLists.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace importer {
 
@@ -37,15 +38,36 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
   for (std::size_t g = 0; g < groups.size(); ++g) groupOf.emplace(groups[g].material, g);
 
   const auto vertexCount = static_cast<std::int64_t>(model.m_vertices.size());
-  for (const auto& face : model.m_faces) {
-    if (face.m_material == model.m_collisionMaterial) continue;
-    bool inside = true;
-    for (const std::int32_t v : face.m_indices) inside = inside && v >= 0 && v < vertexCount;
-    if (!inside) continue;
-
+  const auto drawn = [&](const scene::CFace& face) {
+    if (face.m_material == model.m_collisionMaterial) return false;
+    for (const std::int32_t v : face.m_indices) {
+      if (v < 0 || v >= vertexCount) return false;
+    }
+    return true;
+  };
+  // First the groups and their sizes, so that every vertex array is allocated once.
+  std::vector<std::size_t> sizes(groups.size(), 0);
+  std::vector<std::size_t> faceGroup(model.m_faces.size(), 0);
+  for (std::size_t f = 0; f < model.m_faces.size(); ++f) {
+    const auto& face = model.m_faces[f];
+    if (!drawn(face)) continue;
     auto [it, added] = groupOf.emplace(face.m_material, groups.size());
-    if (added) groups.push_back({face.m_material, {}, {}});
-    auto& vertices = groups[it->second].vertices;
+    if (added) {
+      groups.push_back({face.m_material, {}, {}});
+      sizes.push_back(0);
+    }
+    faceGroup[f] = it->second;
+    const std::size_t corners = face.m_indices.size();
+    sizes[it->second] += corners == 2 ? 2 : corners == 3 ? 3 : corners == 4 ? 6 : 0;
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    groups[g].vertices.reserve(groups[g].vertices.size() + sizes[g]);
+  }
+
+  for (std::size_t f = 0; f < model.m_faces.size(); ++f) {
+    const auto& face = model.m_faces[f];
+    if (!drawn(face)) continue;
+    auto& vertices = groups[faceGroup[f]].vertices;
     switch (face.m_indices.size()) {
       case 2:
         vertices.push_back(LineVertex(model, face.m_indices[0]));

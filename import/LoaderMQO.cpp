@@ -49,6 +49,23 @@ LoaderMQO::LoaderMQO(scene::DOrezErodoz3O& scene, std::FILE* stream, std::u16str
 
 LoaderMQO::~LoaderMQO() = default;
 
+std::size_t LoaderMQO::ExpectedCount(std::string_view token, std::size_t minimumLineBytes) {
+  if (streamBytes_ < 0) {
+    // The size of the stream, once; 0 when it cannot be told (a pipe).
+    streamBytes_ = 0;
+    const long at = std::ftell(stream_);
+    if (at >= 0 && std::fseek(stream_, 0, SEEK_END) == 0) {
+      const long end = std::ftell(stream_);
+      if (end >= 0) streamBytes_ = end;
+      std::fseek(stream_, at, SEEK_SET);
+    }
+  }
+  const std::int64_t count = ParseLong(token);
+  if (count <= 0) return 0;
+  return static_cast<std::size_t>(
+      std::min<std::int64_t>(count, streamBytes_ / static_cast<std::int64_t>(minimumLineBytes)));
+}
+
 int LoaderMQO::Load(std::u16string_view path, scene::CModel& model) {
   modelName_ = platform::FileTitle(path);
   try {
@@ -76,7 +93,7 @@ bool LoaderMQO::ReadChunks(scene::CModel& model) {
   AsciiFileString& t = *tokens_;
   for (;;) {
     const int n = t.ReadLine();
-    if (n < 0) return FinishModel(model);
+    if (n < 0) return !finishModel_ || FinishModel(model);
     if (n == 0) continue;
     if (n >= 2 && t.Is(0, "Material")) {
       if (!t.LastIs("{")) Fail(kLoadMalformed);
@@ -266,6 +283,13 @@ void AppendVertex(scene::CModel& model, scene::Float3 position) {
 bool LoaderMQO::ReadVertices(scene::CModel& model) {
   AsciiFileString& t = *tokens_;
   firstVertex_ = static_cast<std::int64_t>(model.m_vertices.size());
+  // The chunk header gives the vertex count; a vertex line takes at least 6 bytes ("0 0 0\n"),
+  // so the file's size bounds what a count can make the reader reserve.
+  const std::size_t expected = ExpectedCount(t.Token(1), 6);
+  model.m_vertices.reserve(model.m_vertices.size() + expected);
+  model.m_vertexPairBones.reserve(model.m_vertexPairBones.size() + expected);
+  model.m_vertexBones.reserve(model.m_vertexBones.size() + expected);
+  model.m_vertexWeights.reserve(model.m_vertexWeights.size() + expected);
   for (;;) {
     const int n = NextLineInChunk();
     if (n > 0 && t.Is(0, "}")) return true;
@@ -355,6 +379,8 @@ bool LoaderMQO::ReadBinaryVertices(scene::CModel& model) {
 
 bool LoaderMQO::ReadFaces(scene::CModel& model) {
   AsciiFileString& t = *tokens_;
+  // A face line takes at least 9 bytes ("2 V(0 1)\n").
+  model.m_faces.reserve(model.m_faces.size() + ExpectedCount(t.Token(1), 9));
   for (;;) {
     if (NextLineInChunk() == 0) continue;
     if (t.Is(0, "}")) return true;

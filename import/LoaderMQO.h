@@ -45,6 +45,10 @@ class LoaderMQO {
   // Reads the whole stream into model; path gives the model's name. Returns a result code above.
   int Load(std::u16string_view path, scene::CModel& model);
 
+  // When false, Load stops after the text: the model gets no normals and no draw lists, and face
+  // indices are not checked. For measuring the text reader alone.
+  void SetFinishModel(bool finish) { finishModel_ = finish; }
+
  private:
   bool ReadChunks(scene::CModel& model);
   bool ReadMaterials(scene::CModel& model);
@@ -64,6 +68,9 @@ class LoaderMQO {
   int NextLineInChunk();
   // When the current line ends in "[", count, "]", moves past the binary data that follows it.
   void SkipBinaryData(int tokenCount);
+  // A chunk header's element count, bounded by how many lines of at least minimumLineBytes the
+  // stream can hold: what may be reserved ahead.
+  std::size_t ExpectedCount(std::string_view token, std::size_t minimumLineBytes);
 
   scene::DOrezErodoz3O& scene_;
   std::FILE* stream_;
@@ -72,6 +79,8 @@ class LoaderMQO {
   std::u16string modelName_;
   std::u16string modelFolder_;
   bool balloon_ = false;
+  bool finishModel_ = true;
+  std::int64_t streamBytes_ = -1;  // unknown until asked
 };
 
 // Reads the translate, rotate, scale and axis models from the DoNotTouch folder beside the

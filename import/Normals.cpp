@@ -1,6 +1,7 @@
 #include "import/Normals.h"
 
 #include <cmath>
+#include <vector>
 
 namespace importer {
 
@@ -38,6 +39,16 @@ void ComputeNormals(scene::CModel& model) {
   vertexFaces.resize(vertexCount);
   for (auto& entry : vertexFaces) entry.faces.clear();
   const auto faceCount = static_cast<std::int32_t>(model.m_faces.size());
+  {
+    // Count first, so that every list is allocated once.
+    std::vector<std::uint32_t> uses(vertexCount, 0);
+    for (const auto& face : model.m_faces) {
+      for (const std::int32_t v : face.m_indices) {
+        if (InRange(v, vertexCount)) ++uses[v];
+      }
+    }
+    for (std::size_t v = 0; v < vertexCount; ++v) vertexFaces[v].faces.reserve(uses[v]);
+  }
   for (std::int32_t i = 0; i < faceCount; ++i) {
     for (const std::int32_t v : model.m_faces[i].m_indices) {
       if (InRange(v, vertexCount)) vertexFaces[v].faces.push_back(i);
@@ -66,6 +77,7 @@ void ComputeNormals(scene::CModel& model) {
       const std::int32_t v = face.m_indices[k];
       if (!InRange(v, vertexCount)) continue;
       auto& list = face.m_corners[k].faces;
+      list.reserve(vertexFaces[v].faces.size());
       for (const std::int32_t m : vertexFaces[v].faces) {
         if (m == i || threshold > std::acos(Dot(normal, model.m_faces[m].m_normal))) {
           list.push_back(m);
