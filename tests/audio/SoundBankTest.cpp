@@ -10,6 +10,7 @@
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "scene/Archive.h"
+#include "scene/Document.h"
 
 namespace {
 
@@ -267,7 +268,19 @@ TEST(SoundBank, FixturesTravelInAPackageAndPlay) {
     EXPECT_EQ(*sound.m_samples, Bytes(file.begin() + header + 8, file.begin() + header + 8 + size));
   }
 
-  auto player = PlayerFrom(Package(editor));
+  // A whole package: the scene, its rows and then the sounds.
+  scene::DOrezErodoz3O story;
+  story.m_fileKind = u"mrpak";
+  scene::RowList rows;
+  scene::CArchive out;
+  scene::SerializeDocument(out, story, rows, &editor.m_sounds);
+  scene::DOrezErodoz3O readStory;
+  readStory.m_fileKind = u"mrpak";
+  scene::RowList readRows;
+  auto player = std::make_unique<CAudio>(Loopback());
+  scene::CArchive in(out.TakeBuffer());
+  scene::SerializeDocument(in, readStory, readRows, &player->m_sounds);
+  EXPECT_EQ(in.Remaining(), 0u);
   testing::internal::CaptureStderr();
   EXPECT_EQ(player->CreateVoices(), kNotSupported);  // the 24-bit sound only
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error creating source voice\n");
