@@ -52,6 +52,8 @@ class DOrezErodoz3O {
   std::vector<std::pair<std::int32_t, std::int32_t>> m_redoPositions;
   std::int32_t m_bufferWidth = 640;
   std::int32_t m_bufferHeight = 480;
+  // The viewport of the frame drawn last (set by the engine's targets); picking reads it.
+  gpu::Viewport m_viewport{0, 0, 640, 480, 0, 1};
   // The graphics device that textures and vertex buffers are created on; empty until the view
   // (or a headless tool) attaches one. The scene reset leaves it in place.
   std::shared_ptr<gpu::Device> m_device;

@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"info", RunInfo, "info FILE                      print a document or package as JSON"},
     {"build", RunBuild, "build STORY.json -o DOC.varirer  write a document from JSON"},
     {"mqo", RunMqo, "mqo FILE [--full]              read a model file and print it as JSON"},
+    {"render", RunRender, "render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]"},
 };
 
 int Usage() {
