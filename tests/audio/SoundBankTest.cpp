@@ -63,20 +63,20 @@ std::vector<std::u16string> Names(const CAudio& bank) {
 
 TEST(SoundBank, EditorListsTheSoundFolderAndPlaysByNameInAnyCase) {
   SoundFolder folder;
-  folder.Add("Tone.WAV", ToneWav(1000, 0.3)).Add("b.txt", {});
+  folder.Add("a.WAV", ToneWav(1000, 0.3)).Add("b.txt", {});
   std::filesystem::create_directory(folder.Sounds() / "c.wav");
   CAudio bank(folder.Document(), u"WAV", Loopback());
   ASSERT_TRUE(bank.HasEngine());
-  EXPECT_EQ(Names(bank), (std::vector<std::u16string>{u"Tone.WAV", scene::kStopSoundName}));
+  EXPECT_EQ(Names(bank), (std::vector<std::u16string>{u"a.WAV", scene::kStopSoundName}));
   EXPECT_EQ(bank.m_sounds[1].m_samples, nullptr);
 
   AudioOutput& mix = *bank.Output();
   EXPECT_LT(Peak(Render(mix, 0.05), kMixRate, 0.05), 1e-6);
-  EXPECT_EQ(bank.Play(u"TONE.wav"), kOk);
+  EXPECT_EQ(bank.Play(u"A.wav"), kOk);
   const auto played = Render(mix, 0.1);
   EXPECT_GT(ToneLevel(played, 1000, kMixRate, 0.05), kAudible);
   EXPECT_LT(ToneLevel(played, 3000, kMixRate, 0.05), kSilent);
-  EXPECT_EQ(bank.m_sounds[0].m_name, u"tone.wav");  // names are lower-cased on the way
+  EXPECT_EQ(bank.m_sounds[0].m_name, u"a.wav");  // names are lower-cased on the way
 }
 
 TEST(SoundBank, FindSoundLowerCasesStoredNames) {
