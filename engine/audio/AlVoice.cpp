@@ -6,7 +6,7 @@
 
 namespace engine::audio {
 
-ALenum AlFormatFor(const OpenAlApi& api, const scene::WaveFormat& format) {
+ALenum AlFormatFor(const AudioOutput& output, const scene::WaveFormat& format) {
   if (format.samplesPerSec == 0 ||
       format.samplesPerSec > static_cast<std::uint32_t>(std::numeric_limits<ALsizei>::max())) {
     return 0;
@@ -17,9 +17,11 @@ ALenum AlFormatFor(const OpenAlApi& api, const scene::WaveFormat& format) {
   if (format.formatTag == kWaveFormatPcm) {
     if (format.bitsPerSample == 8) return mono ? AL_FORMAT_MONO8 : AL_FORMAT_STEREO8;
     if (format.bitsPerSample == 16) return mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-  } else if (format.formatTag == kWaveFormatIeeeFloat && format.bitsPerSample == 32 &&
-             api.alIsExtensionPresent("AL_EXT_FLOAT32")) {
-    return mono ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+  } else if (format.formatTag == kWaveFormatIeeeFloat && format.bitsPerSample == 32) {
+    output.MakeCurrent();  // extensions belong to a context
+    if (output.Api().alIsExtensionPresent("AL_EXT_FLOAT32")) {
+      return mono ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+    }
   }
   return 0;
 }
@@ -42,7 +44,7 @@ Result AlVoice::Create(const std::shared_ptr<AudioOutput>& output, const scene::
   if (!output) return kFail;
   output->MakeCurrent();
   const OpenAlApi& al = output->Api();
-  const ALenum alFormat = AlFormatFor(al, format);
+  const ALenum alFormat = AlFormatFor(*output, format);
   if (alFormat == 0) return kNotSupported;
 
   // OpenAL takes whole frames only; a trailing partial frame cannot be heard anyway.

@@ -12,10 +12,10 @@
 
 namespace engine::audio {
 
-// The OpenAL buffer format for a wave format, or 0 when OpenAL cannot play it: 8- and 16-bit PCM
-// and (where the library offers it) 32-bit float, mono or stereo, with a consistent block
+// The OpenAL buffer format for a wave format, or 0 when output cannot play it: 8- and 16-bit PCM
+// and (where the output offers it) 32-bit float, mono or stereo, with a consistent block
 // alignment and a sample rate above 0.
-ALenum AlFormatFor(const OpenAlApi& api, const scene::WaveFormat& format);
+ALenum AlFormatFor(const AudioOutput& output, const scene::WaveFormat& format);
 
 class AlVoice final : public scene::CVoice {
  public:

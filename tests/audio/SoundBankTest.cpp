@@ -406,6 +406,36 @@ TEST(SoundBank, EverySoundOfALargeFolderHasItsVoice) {
   for (int i = 0; i < kSounds; ++i) EXPECT_NE(bank.m_sounds[static_cast<std::size_t>(i)].m_voice, nullptr) << i;
 }
 
+TEST(SoundBank, FormatsTheOutputPlays) {
+  const auto output = AudioOutput::OpenLoopback(kMixRate).output;
+  ASSERT_NE(output, nullptr);
+  struct Case {
+    scene::WaveFormat format;
+    ALenum expected;
+  };
+  const Case cases[] = {
+      {{1, 1, 11025, 11025, 1, 8, 0}, AL_FORMAT_MONO8},
+      {{1, 2, 11025, 22050, 2, 8, 0}, AL_FORMAT_STEREO8},
+      {{1, 1, 22050, 44100, 2, 16, 0}, AL_FORMAT_MONO16},
+      {{1, 2, 96000, 384000, 4, 16, 0}, AL_FORMAT_STEREO16},
+      {{1, 1, 7, 14, 2, 16, 0}, AL_FORMAT_MONO16},  // any rate above 0
+      {{3, 1, 48000, 192000, 4, 32, 0}, AL_FORMAT_MONO_FLOAT32},
+      {{3, 2, 48000, 384000, 8, 32, 0}, AL_FORMAT_STEREO_FLOAT32},
+      {{1, 1, 22050, 66150, 3, 24, 0}, 0},         // 24-bit PCM
+      {{1, 4, 22050, 176400, 8, 16, 0}, 0},        // four channels
+      {{1, 2, 22050, 88200, 2, 16, 0}, 0},         // block align does not match
+      {{1, 1, 0, 0, 2, 16, 0}, 0},                 // no rate
+      {{2, 1, 22050, 11100, 256, 4, 32}, 0},       // ADPCM
+      {{0xFFFE, 2, 22050, 88200, 4, 16, 22}, 0},   // extensible of an unknown kind
+      {{}, 0},                                     // what a failed read leaves
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format.formatTag << " " << c.format.channels << " "
+                                    << c.format.bitsPerSample << " " << c.format.samplesPerSec);
+    EXPECT_EQ(AlFormatFor(*output, c.format), c.expected);
+  }
+}
+
 TEST(SoundBank, OneBankPerProgram) {
   EXPECT_EQ(TheAudio(), nullptr);
   TheAudio() = std::make_unique<CAudio>(Loopback());
