@@ -307,6 +307,16 @@ Result GlDevice::CompileShader(ShaderStage stage, const std::string& source, con
     if (messages) *messages = ShaderLog(created->name);
     return kFail;
   }
+  // A stage without the entry point compiles but has no main; linking the stage alone finds it
+  // out, so that a missing entry point fails here as a compile of that entry point.
+  const GLuint probe = glCreateProgram();
+  glAttachShader(probe, created->name);
+  glLinkProgram(probe);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(probe, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE && messages) *messages = ProgramLog(probe);
+  glDeleteProgram(probe);
+  if (linked != GL_TRUE) return kFail;
   created->source = std::move(text);
   code = std::move(created);
   return kOk;

@@ -1,0 +1,120 @@
+// Balloon words in the text texture: size by the cell's scale, centring, and the balloon drawn
+// with them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/CRenderer.h"
+#include "tests/engine/EngineFixtures.h"
+
+namespace {
+
+using enginetest::AddCameraRow;
+using enginetest::AddFlatMaterial;
+using enginetest::AddModelRow;
+using enginetest::Near;
+using enginetest::QuadModel;
+using enginetest::Rgb;
+
+// The rows and columns holding ink (pixels darker than mid grey) in the 1024 x 1024 text image.
+struct Ink {
+  int top = 1024, bottom = -1, left = 1024, right = -1;
+  int Height() const { return bottom < top ? 0 : bottom - top + 1; }
+};
+
+class BalloonTextTest : public enginetest::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    MakeRenderer(engine::ProgramKind::Editor);
+    AddCameraRow(scene_, rows_);
+    balloonMaterial_ = AddFlatMaterial(scene_, {255, 255, 255}, u"VururFukidashiMaterial");
+    AddModelRow(scene_, rows_, QuadModel(0, 0, 0, 200, balloonMaterial_), u"Fukidashi");
+    rows_[1].m_cells[0].m_words = u"田田田";
+    scene_.m_fontColor = 0;  // black words
+  }
+
+  Ink Measure() const {
+    Ink ink;
+    const std::uint8_t* pixels = renderer_->TextPixels();
+    const std::size_t pitch = renderer_->TextRowPitch();
+    for (int y = 0; y < 1024; ++y) {
+      for (int x = 0; x < 1024; ++x) {
+        const std::uint8_t* p = pixels + y * pitch + x * 4;
+        if (p[0] + p[1] + p[2] < 3 * 128) {
+          ink.top = std::min(ink.top, y);
+          ink.bottom = std::max(ink.bottom, y);
+          ink.left = std::min(ink.left, x);
+          ink.right = std::max(ink.right, x);
+        }
+      }
+    }
+    return ink;
+  }
+
+  std::int32_t balloonMaterial_ = 0;
+};
+
+TEST_F(BalloonTextTest, GlyphsAreFontSizeOverScaleXHighAndCentred) {
+  const scene::Float4 white{1, 1, 1, 1};
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  const Ink whole = Measure();
+  // A 48-pixel font draws this ideograph about 40 pixels high.
+  EXPECT_GE(whole.Height(), 34);
+  EXPECT_LE(whole.Height(), 50);
+  // Centred both ways.
+  EXPECT_NEAR((whole.top + whole.bottom) / 2.0, 512, 12);
+  EXPECT_NEAR((whole.left + whole.right) / 2.0, 512, 12);
+
+  rows_[1].m_cells[0].m_motion.m_scale.x = 2;
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  const Ink half = Measure();
+  EXPECT_NEAR(half.Height() * 2.0, whole.Height(), 4.0);
+  EXPECT_NEAR((half.right - half.left) * 2.0, whole.right - whole.left, 6.0);
+
+  // The font size setting scales the same way: 96 pixels at scale 1 doubles the glyphs.
+  rows_[1].m_cells[0].m_motion.m_scale.x = 1;
+  scene_.m_fontSize = 96;
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  EXPECT_NEAR(Measure().Height(), whole.Height() * 2.0, 6.0);
+}
+
+TEST_F(BalloonTextTest, ZeroScaleKeepsNinetySixDpiAndNoRowDrawsNoWords) {
+  const scene::Float4 white{1, 1, 1, 1};
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  const int normal = Measure().Height();
+  rows_[1].m_cells[0].m_motion.m_scale.x = 0;
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  EXPECT_EQ(Measure().Height(), normal);
+
+  // Row -1: the whole texture is the material colour, without words.
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(-1, {0.5f, 0.25f, 1.0f, 1}), gpu::kOk);
+  const std::uint8_t* p = renderer_->TextPixels();
+  const std::size_t pitch = renderer_->TextRowPitch();
+  for (const int at : {0, 512, 1023}) {
+    const std::uint8_t* q = p + at * pitch + at * 4;
+    EXPECT_NEAR(q[2], 128, 1);
+    EXPECT_NEAR(q[1], 64, 1);
+    EXPECT_NEAR(q[0], 255, 1);
+  }
+}
+
+TEST_F(BalloonTextTest, BalloonShowsItsWordsOnScreen) {
+  rows_[1].m_cells[0].m_words = u"■";
+  scene_.m_fontSize = 400;  // a 400-pixel square in the middle of the texture
+  Draw();
+  // The balloon is white (diffuse (1, 1, 1, 1) times the white texture) around a dark square.
+  int dark = 0, white = 0;
+  for (int y = 40; y < 110; ++y) {
+    for (int x = 60; x < 140; ++x) {
+      const Rgb c = Pixel(x, y);
+      if (c.r + c.g + c.b < 100) ++dark;
+      if (c.r + c.g + c.b > 700) ++white;
+    }
+  }
+  EXPECT_GT(dark, 200);
+  EXPECT_GT(white, 200);
+}
+
+}  // namespace
