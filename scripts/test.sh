@@ -21,7 +21,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVARIRER_FUZZ=ON -DVARIRER_TESTS=OFF >/dev/null
 cmake --build build-fuzz
 for harness in build-fuzz/fuzz/*; do
-  [ -x "$harness" ] || continue
+  [ -f "$harness" ] && [ -x "$harness" ] || continue
   name=$(basename "$harness")
   corpus=fuzz/$name/corpus
   [ -d "$corpus" ] || continue

@@ -177,6 +177,21 @@ bool CAudio::IsPlaying() const {
   return false;
 }
 
+void CAudio::Stop(std::u16string_view name) {
+  if (!IsPlaying()) return;
+  const std::u16string wanted = LowerSoundName(name);
+  for (auto& sound : m_sounds) {
+    AlVoice* voice = VoiceOf(sound);
+    if (voice != nullptr && LowerSoundName(sound.m_name) == wanted) voice->Stop();
+  }
+}
+
+void CAudio::ReleaseSounds() {
+  StopAll();
+  ReleaseVoices();
+  m_sounds.clear();
+}
+
 Result CAudio::CreateVoices() {
   if (!m_sounds.empty() && IsStopEntry(m_sounds.back())) m_sounds.pop_back();
   Result first = kOk;

@@ -78,6 +78,14 @@ class CAudio {
   // Player: true while any sound has data left to play.
   bool IsPlaying() const;
 
+  // Player: when any sound plays, stops every sound named name (both lower-cased) and drops its
+  // queued data; when nothing plays, does nothing.
+  void Stop(std::u16string_view name);
+
+  // Player: stops and releases every sound and voice, leaving the table empty (before a new
+  // package is read into it).
+  void ReleaseSounds();
+
   // Player: creates a voice for every entry read from a package, then appends the stop entry.
   // An entry whose voice cannot be created is reported ("Error creating source voice") and stays
   // silent; the others still get theirs. Returns the first failure, else 0.

@@ -1,0 +1,108 @@
+#include "player/PackageOpen.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "engine/audio/CAudio.h"
+#include "engine/render/CRenderer.h"
+#include "import/DrawLists.h"
+#include "import/Normals.h"
+#include "import/Texture.h"
+#include "platform/Encoding.h"
+#include "platform/Messages.h"
+#include "scene/Document.h"
+
+namespace player {
+
+bool HasPackageExtension(const std::u16string& path) {
+  const size_t dot = path.rfind(u'.');
+  if (dot == std::u16string::npos || dot + 1 >= path.size()) return false;
+  return platform::AsciiLower(path.substr(dot + 1)) == u"mrpak";
+}
+
+namespace {
+
+OpenFailure FailureOf(const std::system_error& e) {
+  switch (e.code().value()) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EISDIR:
+    case ELOOP:
+      return OpenFailure::NotFound;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+      return OpenFailure::InUse;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
+}  // namespace
+
+OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
+                        scene::RowList& rows, engine::audio::CAudio* audio,
+                        engine::CRenderer* renderer) {
+  OpenOutcome outcome;
+  if (!HasPackageExtension(path)) return outcome;
+
+  scene.ResetScene();
+  rows.clear();
+  std::vector<scene::CWavData> none;
+  if (audio) audio->ReleaseSounds();
+  std::vector<scene::CWavData>& sounds = audio ? audio->m_sounds : none;
+
+  scene.m_fileKind = u"mrpak";
+  try {
+    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds);
+  } catch (const scene::ArchiveError& e) {
+    outcome.failure = OpenFailure::BadFormat;
+  } catch (const std::system_error& e) {
+    outcome.failure = FailureOf(e);
+  } catch (const std::bad_alloc&) {
+    outcome.failure = OpenFailure::Other;
+  }
+  if (outcome.failure != OpenFailure::None) {
+    // Nothing half-read stays behind.
+    scene.ResetScene();
+    rows.clear();
+    sounds.clear();
+    return outcome;
+  }
+
+  gpu::Device* device = scene.m_device.get();
+  for (auto& model : scene.m_models) importer::ComputeNormals(model);
+  for (auto& model : scene.m_models) importer::BuildDrawLists(model, device);
+  for (auto& material : scene.m_materials) {
+    if (!material.m_texture.empty()) importer::CreateTexture(material, device);
+  }
+  if (audio) audio->CreateVoices();
+
+  scene.m_frame = 0;
+  scene.m_selectedRow = static_cast<std::int32_t>(scene.m_models.size()) - 1;
+  if (!rows.empty() && rows[0].IsKey(0)) scene.m_viewCamera = rows[0].m_cells[0].m_motion;
+  scene::ApplyFrameAnimations(scene, rows);
+  if (renderer) renderer->CreateTargets();
+  outcome.loaded = true;
+  return outcome;
+}
+
+std::u16string OpenFailureText(OpenFailure failure, const std::u16string& path) {
+  switch (failure) {
+    case OpenFailure::NotFound:
+      return path + u"\nこのファイルが見つかりません。\nパスとファイル名が正しいかどうか確認してださい。";
+    case OpenFailure::InUse:
+      return path + u" は使用中のため、読み取れません。";
+    case OpenFailure::BadFormat:
+      return u"予期しないファイル形式です。";
+    case OpenFailure::Other:
+      return u"ドキュメントを開くことに失敗しました。";
+    case OpenFailure::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace player

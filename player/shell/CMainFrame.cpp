@@ -1,0 +1,132 @@
+#include "player/shell/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
+
+#include "platform/Paths.h"
+#include "player/shell/CPlayerDoc.h"
+#include "player/shell/CPlayerView.h"
+#include "player/shell/QtText.h"
+
+namespace {
+constexpr int kRecentFiles = 4;
+const char kWindowTitle[] = "Vurur Varirer Player 1.7";
+
+QSettings Profile() {
+  return QSettings(QStringLiteral("Vurur Varirer Player MFC Application"), QStringLiteral("Player"));
+}
+
+QString ProgramFolder() { return QString::fromStdString(platform::ProgramFolder().string()); }
+}  // namespace
+
+CMainFrame::CMainFrame() {
+  view_ = new CPlayerView(this);
+  doc_ = new CPlayerDoc(view_, this);
+  view_->SetDocument(doc_);
+  doc_->SetOnPathChanged([this](const QString& path) { setCurrentFile(path); });
+  setCentralWidget(view_);
+  setAcceptDrops(true);
+  createActions();
+  readSettings();
+  setWindowTitle(QStringLiteral("Player - %1").arg(QLatin1String(kWindowTitle)));
+}
+
+void CMainFrame::createActions() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  QAction* open = file->addAction(QStringLiteral("開く(&O)..."), this, &CMainFrame::openCommand);
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  file->addSeparator();
+  recentMenu_ = file->addMenu(QStringLiteral("最近使ったファイル"));
+  file->addSeparator();
+  file->addAction(QStringLiteral("アプリケーションの終了(&X)"), this, &QWidget::close);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  help->addAction(QStringLiteral("目次(&H)"), this, &CMainFrame::helpCommand);
+  help->addSeparator();
+  help->addAction(QStringLiteral("バージョン情報 Vurur Varirer Player(&A)..."), this,
+                  &CMainFrame::aboutCommand);
+
+  // Keys without a menu entry: reload the default package, save.
+  auto* reload = new QAction(this);
+  reload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  connect(reload, &QAction::triggered, this, [this] { doc_->NewDocument(); });
+  addAction(reload);
+  auto* save = new QAction(this);
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(save, &QAction::triggered, this, [this] { doc_->Save(); });
+  addAction(save);
+}
+
+void CMainFrame::readSettings() {
+  QSettings settings = Profile();
+  recent_ = settings.value(QStringLiteral("Recent File List")).toStringList();
+  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  const QByteArray geometry = settings.value(QStringLiteral("Settings/Geometry")).toByteArray();
+  if (!geometry.isEmpty()) {
+    restoreGeometry(geometry);
+  } else {
+    resize(800, 640);
+  }
+  updateRecentFiles();
+}
+
+void CMainFrame::writeSettings() {
+  QSettings settings = Profile();
+  settings.setValue(QStringLiteral("Recent File List"), recent_);
+  settings.setValue(QStringLiteral("Settings/Geometry"), saveGeometry());
+}
+
+void CMainFrame::setCurrentFile(const QString& path) {
+  recent_.removeAll(path);
+  recent_.prepend(path);
+  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  updateRecentFiles();
+  writeSettings();
+  setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), QLatin1String(kWindowTitle)));
+}
+
+void CMainFrame::updateRecentFiles() {
+  recentMenu_->clear();
+  recentMenu_->setEnabled(!recent_.isEmpty());
+  for (int i = 0; i < recent_.size(); ++i) {
+    const QString path = recent_[i];
+    recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
+                           [this, path] { OpenFile(path); });
+  }
+}
+
+void CMainFrame::OpenFile(const QString& path) { doc_->Open(FromQString(path)); }
+
+void CMainFrame::openCommand() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), ProgramFolder(), QStringLiteral("Vurur Varirer Playerファイル(*.mrpak)"));
+  if (!path.isEmpty()) OpenFile(path);
+}
+
+void CMainFrame::helpCommand() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder() + QStringLiteral("/Player.html")));
+}
+
+void CMainFrame::aboutCommand() {
+  QMessageBox::about(this, QStringLiteral("バージョン情報 Vurur Varirer Player"),
+                     QStringLiteral("Vurur Varirer Player 1.7"));
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) OpenFile(urls.front().toLocalFile());
+}

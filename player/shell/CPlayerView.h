@@ -1,0 +1,64 @@
+#pragma once
+// The player's view: an OpenGL widget that draws the story through the engine and turns window
+// events into playback calls. The 30 ms timer drives playback.
+#include <QBasicTimer>
+#include <QOpenGLWidget>
+#include <functional>
+#include <memory>
+
+#include "engine/render/CRenderer.h"
+#include "player/CPlayback.h"
+#include "player/EnginePorts.h"
+
+class CPlayerDoc;
+
+class CPlayerView : public QOpenGLWidget,
+                    private player::Prompt,
+                    private player::Timer,
+                    private player::Opener {
+ public:
+  explicit CPlayerView(QWidget* parent);
+  ~CPlayerView() override;
+
+  void SetDocument(CPlayerDoc* doc) { doc_ = doc; }
+  // Called once the graphics objects exist (the first package can be opened then).
+  void SetOnDeviceReady(std::function<void()> ready) { onDeviceReady_ = std::move(ready); }
+
+  // The document's update notification.
+  void OnUpdate(int hint);
+
+  engine::CRenderer* Renderer() { return renderer_.get(); }
+
+ protected:
+  void initializeGL() override;
+  void paintGL() override;
+  void resizeGL(int w, int h) override;
+  void timerEvent(QTimerEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // Prompt.
+  Answer Ask(const std::u16string& prefilled) override;
+  // Timer.
+  void Stop() override;
+  void Start() override;
+  // Opener.
+  void OpenAddress(const std::u16string& address) override;
+  void OpenPackage(const std::u16string& path) override;
+
+  QPoint DevicePoint(const QPointF& p) const;
+
+  CPlayerDoc* doc_ = nullptr;
+  std::function<void()> onDeviceReady_;
+  std::unique_ptr<engine::CRenderer> renderer_;
+  std::unique_ptr<player::EngineRenderer> enginePort_;
+  player::BankSounds sounds_;
+  std::unique_ptr<player::CPlayback> playback_;
+  QBasicTimer timer_;
+  std::int32_t lastFrame_ = -1;
+};
