@@ -42,7 +42,10 @@ void main() {
   vec4 skinnedPosition = vec4(0.0);
   vec4 skinnedNormal = vec4(0.0);
   float claimed = 0.0;
-  for (int k = 0; k < 4; ++k) {
+  // Most vertices have no bone at all (every index -1 or weight 0): the loop is skipped.
+  vec4 used = step(vec4(-0.5), BONE) * abs(sign(WEIGHT));
+  int bones = dot(used, vec4(1.0)) > 0.0 ? 4 : 0;
+  for (int k = 0; k < bones; ++k) {
     int b = int(floor(BONE[k] + 0.5));
     float w = WEIGHT[k];
     if (b < 0 || b >= 36 || w == 0.0) continue;
