@@ -38,67 +38,74 @@ bool StringSeparator::Is(std::int64_t k, std::string_view keyword) const {
 }
 
 int StringSeparator::Split(std::string_view line) {
-  // Cut at the end character and find out whether the line is plain ASCII.
-  std::size_t length = 0;
-  bool ascii = true;
-  for (; length < line.size(); ++length) {
-    const auto c = static_cast<unsigned char>(line[length]);
-    if (c >= 0x80) {
-      ascii = false;
-    } else if (kClasses[c] == kEnd) {
-      break;
-    }
-  }
-  line_.assign(line.data(), length);
-  tokens_.clear();
-  if (ascii) {
-    SplitAscii();
-  } else if (utf8File_ || platform::IsValidUtf8(line_)) {
-    SplitWide(platform::FromUtf8(line_));
-  } else {
-    SplitWide(platform::FromCp932(line_));
-  }
-  count_ = static_cast<int>(tokens_.size());
-  return count_;
+  line_.assign(line.data(), line.size());
+  return SplitInPlace(line_.data(), line_.size());
 }
 
-void StringSeparator::SplitAscii() {
-  const char* s = line_.data();
-  const std::size_t n = line_.size();
-  auto emit = [&](std::size_t from, std::size_t to) {
-    tokens_.emplace_back(s + from, std::min(to - from, kMaxTokenChars));
-  };
+int StringSeparator::SplitInPlace(const char* s, std::size_t size) {
+  // One pass for the common plain-ASCII line; a line with other bytes is decoded and split again.
+  count_ = 0;
+  bool ascii = true;
   std::size_t i = 0;
-  while (i < n) {
-    switch (kClasses[static_cast<unsigned char>(s[i])]) {
-      case kSpace:
+  auto emit = [&](std::size_t from, std::size_t to) __attribute__((always_inline)) {
+    if (static_cast<std::size_t>(count_) == tokens_.size()) [[unlikely]] {
+      tokens_.resize(tokens_.size() * 2 + 64);
+    }
+    tokens_[count_++] = std::string_view(s + from, std::min(to - from, kMaxTokenChars));
+  };
+  while (i < size) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::uint8_t cls = c < 128 ? kClasses[c] : std::uint8_t{kOther};
+    if (cls == kEnd) break;
+    if (cls == kSpace) {
+      ++i;
+    } else if (cls == kSingle) {
+      emit(i, i + 1);
+      ++i;
+    } else if (cls == kQuote) {
+      const std::size_t from = ++i;
+      while (i < size && s[i] != '"') {
+        const auto q = static_cast<unsigned char>(s[i]);
+        if (q < 128 && kClasses[q] == kEnd) break;
+        ascii = ascii && q < 128;
         ++i;
-        break;
-      case kSingle:
-        emit(i, i + 1);
-        ++i;
-        break;
-      case kQuote: {
-        const std::size_t from = i + 1;
-        const void* close = std::memchr(s + from, '"', n - from);
-        if (close == nullptr) {
-          if (from < n) emit(from, n);  // an open quote runs to the end; emitted if not empty
-          i = n;
-        } else {
-          const std::size_t to = static_cast<const char*>(close) - s;
-          emit(from, to);
-          i = to + 1;
-        }
-        break;
       }
-      default: {
-        const std::size_t from = i;
-        while (i < n && kClasses[static_cast<unsigned char>(s[i])] == kOther) ++i;
+      if (i < size && s[i] == '"') {
         emit(from, i);
+        ++i;
+      } else {
+        if (i > from) emit(from, i);  // an open quote runs to the end; emitted if not empty
         break;
       }
+    } else {
+      const std::size_t from = i;
+      for (; i < size; ++i) {
+        const auto q = static_cast<unsigned char>(s[i]);
+        if (q >= 128) {
+          ascii = false;
+        } else if (kClasses[q] != kOther) {
+          break;
+        }
+      }
+      emit(from, i);
     }
   }
+  if (ascii) return count_;
+
+  // Cut at the end character, then decode: UTF-8 when declared or valid, else CP932.
+  std::size_t length = 0;
+  while (length < size) {
+    const auto c = static_cast<unsigned char>(s[length]);
+    if (c < 128 && kClasses[c] == kEnd) break;
+    ++length;
+  }
+  const std::string_view bytes(s, length);
+  if (utf8File_ || platform::IsValidUtf8(bytes)) {
+    SplitWide(platform::FromUtf8(bytes));
+  } else {
+    SplitWide(platform::FromCp932(bytes));
+  }
+  return count_;
 }
 
 void StringSeparator::SplitWide(const std::u16string& text) {
@@ -137,10 +144,14 @@ void StringSeparator::SplitWide(const std::u16string& text) {
       emit(from, i);
     }
   }
-  for (const auto& [offset, length] : spans) tokens_.emplace_back(converted_.data() + offset, length);
+  count_ = 0;
+  for (const auto& [offset, length] : spans) {
+    if (static_cast<std::size_t>(count_) == tokens_.size()) tokens_.emplace_back();
+    tokens_[count_++] = std::string_view(converted_.data() + offset, length);
+  }
 }
 
-AsciiFileString::AsciiFileString(std::FILE* stream) : stream_(stream), buffer_(1 << 18) {}
+AsciiFileString::AsciiFileString(std::FILE* stream) : stream_(stream), buffer_(1 << 16) {}
 
 bool AsciiFileString::Fill() {
   if (atEnd_) return false;
@@ -162,9 +173,10 @@ int AsciiFileString::ReadLine() {
     const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
     if (lf != nullptr) {
       const std::size_t stop = static_cast<const char*>(lf) - buffer_.data() + 1;
-      const std::string_view line(buffer_.data() + begin_, stop - begin_);
+      const char* line = buffer_.data() + begin_;
       begin_ = stop;
-      return Split(line);
+      // Tokens point into the buffer, which stays put until the next read.
+      return SplitInPlace(line, stop - (line - buffer_.data()));
     }
     const std::size_t seen = end_ - begin_;
     if (!Fill()) break;
@@ -175,9 +187,10 @@ int AsciiFileString::ReadLine() {
     return -1;
   }
   // The last line of a file without a final line end.
-  const std::string_view line(buffer_.data() + begin_, end_ - begin_);
+  const char* line = buffer_.data() + begin_;
+  const std::size_t size = end_ - begin_;
   begin_ = end_;
-  return Split(line);
+  return SplitInPlace(line, size);
 }
 
 bool AsciiFileString::Skip(std::uint64_t count) {

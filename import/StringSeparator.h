@@ -43,16 +43,18 @@ class StringSeparator {
   bool Utf8File() const { return utf8File_; }
 
  protected:
+  // Splits bytes that stay unchanged until the next split; tokens may point into them.
+  int SplitInPlace(const char* line, std::size_t size);
+
   int count_ = 0;
 
  private:
-  void SplitAscii();
   void SplitWide(const std::u16string& text);
 
   bool utf8File_ = false;
-  std::string line_;                    // the current line, up to its end character
-  std::string converted_;               // tokens of a non-ASCII line, re-encoded as UTF-8
-  std::vector<std::string_view> tokens_;  // into line_ or converted_
+  std::string line_;                      // a copy of the line given to Split
+  std::string converted_;                 // tokens of a non-ASCII line, re-encoded as UTF-8
+  std::vector<std::string_view> tokens_;  // slots reused from line to line; count_ are valid
 };
 
 // A tokenizer that reads its lines from a source of its own.

@@ -61,8 +61,8 @@ Result HeadlessDevice::CreateVertexBuffer(const void* data, std::size_t bytes,
   if (!MayCreate()) return kOutOfMemory;
   try {
     auto created = std::make_shared<HeadlessBuffer>();
-    created->bytes.resize(bytes);
-    std::memcpy(created->bytes.data(), data, bytes);
+    const auto* from = static_cast<const std::byte*>(data);
+    created->bytes.assign(from, from + bytes);  // one pass: no zero fill before the copy
     buffer = std::move(created);
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
