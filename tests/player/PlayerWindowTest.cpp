@@ -1,0 +1,151 @@
+// The real Player window under Xvfb: it draws a package, a click on the balloon where it shows
+// moves the story on, and the picture changes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "TestPackage.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RunProgram.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+struct Box {
+  int x0 = kScreenW, y0 = kScreenH, x1 = -1, y1 = -1;
+  bool Empty() const { return x1 < x0; }
+  int CenterX() const { return (x0 + x1) / 2; }
+  int CenterY() const { return (y0 + y1) / 2; }
+};
+
+class PlayerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("player-window-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "runtime");
+    ::chmod((dir_ / "runtime").c_str(), 0700);
+    // A display number of our own.
+    for (int n = 90 + ::getpid() % 200;; ++n) {
+      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        display_ = ":" + std::to_string(n);
+        break;
+      }
+    }
+    xvfb_.emplace("/usr/bin/Xvfb",
+                  std::vector<std::string>{display_, "-screen", "0",
+                                           std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
+                                           "-nolisten", "tcp"},
+                  std::vector<std::string>{}, dir_ / "xvfb.log");
+    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
+    if (!fs::exists(socket)) GTEST_SKIP() << "Xvfb did not start";
+    ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
+  }
+
+  void TearDown() override {
+    player_.reset();
+    xvfb_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void StartPlayer(const fs::path& package) {
+    player_.emplace(std::string(VARIRER_BIN_DIR) + "/Player", std::vector<std::string>{package.string()},
+                    std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
+                                             "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
+                                             "HOME=" + dir_.string(), "QT_QPA_PLATFORM=xcb"},
+                    Log());
+  }
+
+  fs::path Log() const { return dir_ / "player.log"; }
+
+  // The screen's pixels, RGB rows top first.
+  std::vector<unsigned char> Screenshot() {
+    const fs::path raw = dir_ / "screen.rgb";
+    const auto run = testsupport::RunProgram(
+        "/usr/bin/ffmpeg", {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
+                            std::to_string(kScreenW) + "x" + std::to_string(kScreenH), "-i",
+                            display_, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                            raw.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream in(raw, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  // Where the white balloon shows.
+  static Box WhiteBox(const std::vector<unsigned char>& rgb) {
+    Box box;
+    for (int y = 0; y < kScreenH; ++y) {
+      for (int x = 0; x < kScreenW; ++x) {
+        const size_t i = (static_cast<size_t>(y) * kScreenW + x) * 3;
+        if (i + 2 >= rgb.size()) return box;
+        if (rgb[i] > 245 && rgb[i + 1] > 245 && rgb[i + 2] > 245) {
+          box.x0 = std::min(box.x0, x);
+          box.y0 = std::min(box.y0, y);
+          box.x1 = std::max(box.x1, x);
+          box.y1 = std::max(box.y1, y);
+        }
+      }
+    }
+    return box;
+  }
+
+  // Waits until the balloon shows and holds still.
+  Box SettledBalloon() {
+    Box last;
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(250ms);
+      const Box box = WhiteBox(Screenshot());
+      if (!box.Empty() && box.x0 == last.x0 && box.y0 == last.y0 && box.x1 == last.x1) return box;
+      last = box;
+    }
+    return last;
+  }
+
+  void Click(int x, int y) {
+    const auto run = testsupport::RunProgram(
+        "/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+
+  fs::path dir_;
+  std::string display_;
+  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::ChildProcess> player_;
+};
+
+}  // namespace
+
+TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
+  const fs::path package = dir_ / "Story.mrpak";
+  playtest::WriteBalloonPackage(package);
+  StartPlayer(package);
+  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s)) << "the window never ticked";
+
+  const Box first = SettledBalloon();
+  ASSERT_FALSE(first.Empty()) << "the balloon is not drawn";
+  EXPECT_GT(first.x1 - first.x0, 50);
+
+  // A click beside the balloon does nothing; on it, the story moves to frame 1.
+  Click(first.x0 > 20 ? first.x0 - 15 : first.x1 + 15, first.CenterY());
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(testsupport::WaitForText(Log(), "frame 1", 100ms));
+  Click(first.CenterX(), first.CenterY());
+  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 1", 10s));
+
+  const Box second = SettledBalloon();
+  ASSERT_FALSE(second.Empty());
+  EXPECT_GT(second.CenterX(), first.CenterX() + 50) << "at frame 1 the balloon stands further right";
+}
