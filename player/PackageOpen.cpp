@@ -44,7 +44,10 @@ OpenFailure FailureOf(const std::system_error& e) {
 
 OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
                         scene::RowList& rows, engine::audio::CAudio* audio,
-                        engine::CRenderer* renderer) {
+                        engine::CRenderer* renderer, const OpenPhaseHook& onPhase) {
+  const auto phase = [&onPhase](std::string_view name) {
+    if (onPhase) onPhase(name);
+  };
   OpenOutcome outcome;
   if (!HasPackageExtension(path)) return outcome;
 
@@ -72,19 +75,26 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
     return outcome;
   }
 
+  phase("archive");
+
   gpu::Device* device = scene.m_device.get();
   for (auto& model : scene.m_models) importer::ComputeNormals(model);
+  phase("normals");
   for (auto& model : scene.m_models) importer::BuildDrawLists(model, device);
+  phase("draw lists");
   for (auto& material : scene.m_materials) {
     if (!material.m_texture.empty()) importer::CreateTexture(material, device);
   }
+  phase("textures");
   if (audio) audio->CreateVoices();
+  phase("voices");
 
   scene.m_frame = 0;
   scene.m_selectedRow = static_cast<std::int32_t>(scene.m_models.size()) - 1;
   if (!rows.empty() && rows[0].IsKey(0)) scene.m_viewCamera = rows[0].m_cells[0].m_motion;
   scene::ApplyFrameAnimations(scene, rows);
   if (renderer) renderer->CreateTargets();
+  phase("first frame set-up");
   outcome.loaded = true;
   return outcome;
 }

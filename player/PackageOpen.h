@@ -3,7 +3,9 @@
 // recent files, the Open command, a new document and package links in balloons) goes through
 // OpenPackage.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
@@ -34,6 +36,10 @@ struct OpenOutcome {
 // True when the path's extension (after its last '.') is "mrpak" in any case.
 bool HasPackageExtension(const std::u16string& path);
 
+// Told the name of each phase of a successful open as it ends: "archive", "normals",
+// "draw lists", "textures", "voices", "first frame set-up".
+using OpenPhaseHook = std::function<void(std::string_view phase)>;
+
 // Loads a package: a path without the package extension loads nothing and succeeds; otherwise
 // the scene, rows and sounds are emptied, the file is read (a failure leaves them empty), models
 // get their normals and draw lists, textures are made from the stored pixels, voices are built,
@@ -41,7 +47,7 @@ bool HasPackageExtension(const std::u16string& path);
 // (no window yet); audio may be null (no sound bank).
 OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
                         scene::RowList& rows, engine::audio::CAudio* audio,
-                        engine::CRenderer* renderer);
+                        engine::CRenderer* renderer, const OpenPhaseHook& onPhase = {});
 
 // The message shown for a failure, with the path filled in.
 std::u16string OpenFailureText(OpenFailure failure, const std::u16string& path);
