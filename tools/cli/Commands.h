@@ -12,6 +12,7 @@ int RunInfo(const Args& args);
 int RunBuild(const Args& args);
 int RunMqo(const Args& args);
 int RunRender(const Args& args);
+int RunPack(const Args& args);
 
 // Prints "varirer-cli: " and the message on stderr; returns 1.
 int Fail(const std::string& message);

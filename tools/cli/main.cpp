@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"build", RunBuild, "build STORY.json -o DOC.varirer  write a document from JSON"},
     {"mqo", RunMqo, "mqo FILE [--full]              read a model file and print it as JSON"},
     {"render", RunRender, "render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]"},
+    {"pack", RunPack, "pack DOC.varirer -o OUT.mrpak     write the package the editor's run command writes"},
 };
 
 int Usage() {

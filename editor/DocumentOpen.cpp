@@ -1,0 +1,106 @@
+#include "editor/DocumentOpen.h"
+
+#include <system_error>
+
+#include "import/LoaderMQO.h"
+#include "platform/Encoding.h"
+#include "platform/Paths.h"
+#include "scene/Document.h"
+
+namespace editor {
+
+bool HasDocumentExtension(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string extension = name.substr(dot + 1);
+  return extension.size() <= 15 && platform::AsciiLower(extension) == "varirer";
+}
+
+std::filesystem::path DocumentFolder(const std::filesystem::path& documentPath) {
+  if (documentPath.empty()) return {};
+  return std::filesystem::absolute(documentPath).parent_path();
+}
+
+std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder, std::size_t k,
+                                    std::u16string_view entry) {
+  if (k == 0) return platform::ProgramFolder() / platform::NativePath(entry);
+  return platform::ResolveStored(documentFolder, entry);
+}
+
+void RefreshSoundBank(std::unique_ptr<engine::audio::CAudio>& audio,
+                      const std::filesystem::path& documentFolder,
+                      const std::u16string& soundFolder,
+                      const engine::audio::OutputOpener& openOutput) {
+  audio.reset();  // the old bank and its output go before the new one starts
+  audio = std::make_unique<engine::audio::CAudio>(
+      platform::FromUtf8(documentFolder.string()), soundFolder, openOutput);
+}
+
+OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
+                         scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
+                         const engine::audio::OutputOpener& openOutput) {
+  OpenOutcome outcome;
+  if (!HasDocumentExtension(path)) {
+    outcome.status = OpenStatus::NotADocument;
+    return outcome;
+  }
+  const std::int32_t frame = scene.m_frame;
+  const std::int32_t selectedRow = scene.m_selectedRow;
+
+  scene.m_fileKind = u"varirer";
+  scene.ResetScene();
+  rows.clear();
+  importer::LoadManipulatorModels(scene);  // a failure shows its own message; the open goes on
+  scene.m_soundFolder = u"WAV";
+
+  try {
+    scene::LoadDocumentFile(path, scene, rows, nullptr);
+  } catch (const scene::ArchiveError& e) {
+    outcome.message = e.what();
+  } catch (const std::system_error& e) {
+    outcome.message = e.code().message();
+  } catch (const std::bad_alloc&) {
+    outcome.message = "out of memory";
+  }
+  if (!outcome.message.empty()) {
+    outcome.status = OpenStatus::Unreadable;
+    return outcome;
+  }
+
+  const std::filesystem::path folder = DocumentFolder(path);
+  RefreshSoundBank(audio, folder, scene.m_soundFolder, openOutput);
+
+  const auto files = scene.m_modelFiles;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::filesystem::path file = ModelFilePath(folder, k, files[k]);
+    scene.m_models.emplace_back();
+    if (!importer::ReadModelFile(scene, platform::FromUtf8(file.string()), scene.m_models.back())) {
+      outcome.status = OpenStatus::ModelFailed;
+      outcome.failedModel = file;
+      return outcome;
+    }
+  }
+
+  scene.m_frame = frame;
+  scene.m_selectedRow = selectedRow;
+  if (frame < 0 || selectedRow < 0) {
+    scene.m_frame = 0;
+    scene.m_selectedRow = 0;
+  }
+  scene::ApplyFrameAnimations(scene, rows);
+  return outcome;
+}
+
+std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath) {
+  if (documentPath.empty()) return platform::ProgramFolder() / "Main.mrpak";
+  return DocumentFolder(documentPath) / "Main.mrpak";
+}
+
+void WritePackage(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
+                  scene::RowList& rows, engine::audio::CAudio* audio) {
+  scene.m_fileKind = u"mrpak";
+  scene::SaveDocumentFile(path, scene, rows, audio ? &audio->m_sounds : nullptr);
+}
+
+}  // namespace editor

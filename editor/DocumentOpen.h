@@ -1,0 +1,75 @@
+#pragma once
+// The editor's document open and package write, without a window.
+//
+// OpenDocument is the editor's open of a `.varirer` document: the scene and rows are emptied, the
+// manipulator models read, the file read, the sound bank rebuilt from the document's sound folder
+// and every model file read again relative to the document (entry 0, the camera, relative to the
+// program folder). WritePackage is the first half of the run command: the same story written as a
+// package with its models, materials (with their pixels) and sounds.
+//
+// The scene must have its graphics device (a headless one does for packing): models are finished
+// into draw lists and textures are made while they are read.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/audio/CAudio.h"
+#include "scene/DOrezErodoz3O.h"
+#include "scene/RowList.h"
+
+namespace editor {
+
+enum class OpenStatus {
+  Opened,
+  NotADocument,  // the extension is not "varirer": nothing was loaded
+  Unreadable,    // the file could not be read as a document (see message)
+  ModelFailed,   // a model file could not be read (failedModel); the models before it stay
+};
+
+struct OpenOutcome {
+  OpenStatus status = OpenStatus::Opened;
+  std::string message;                // why the file could not be read
+  std::filesystem::path failedModel;  // the full path of the model file that failed
+};
+
+// True when the extension (after the last '.') is "varirer" in any case. Extensions longer than
+// 15 characters never count.
+bool HasDocumentExtension(const std::filesystem::path& path);
+
+// The folder the document's stored paths are relative to: the document's own folder (absolute).
+std::filesystem::path DocumentFolder(const std::filesystem::path& documentPath);
+
+// The full path of model-file entry k: entry 0 in the program folder, absolute entries as they
+// are, the others in the document's folder. Either separator.
+std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder, std::size_t k,
+                                    std::u16string_view entry);
+
+// Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
+// WAV file of documentFolder/soundFolder through the output openOutput opens.
+void RefreshSoundBank(std::unique_ptr<engine::audio::CAudio>& audio,
+                      const std::filesystem::path& documentFolder,
+                      const std::u16string& soundFolder,
+                      const engine::audio::OutputOpener& openOutput =
+                          engine::audio::AudioOutput::OpenDefault);
+
+// Opens the document at path into the scene, rows and sound bank. The current frame and selected
+// row are kept (both 0 when either was negative). A model file that fails ends the open; the
+// caller shows its full path (the editor in a message box, varirer-cli on stderr). The process's
+// current directory is not changed: every stored path is resolved explicitly.
+OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
+                         scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
+                         const engine::audio::OutputOpener& openOutput =
+                             engine::audio::AudioOutput::OpenDefault);
+
+// The package path of the run command: Main.mrpak in the document's folder, or in the program
+// folder for a document without a path.
+std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath);
+
+// Writes the scene, rows, models, materials and the sounds of the bank (may be null: no sounds)
+// as a package at path; m_fileKind becomes "mrpak". The file is replaced only once it was written
+// completely; std::system_error when it cannot be.
+void WritePackage(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
+                  scene::RowList& rows, engine::audio::CAudio* audio);
+
+}  // namespace editor
