@@ -444,3 +444,27 @@ TEST(SoundBank, OneBankPerProgram) {
 }
 
 }  // namespace
+
+TEST(SoundBank, PlayerStopsSoundsByNameOnlyWhileSomethingPlays) {
+  SoundFolder folder;
+  folder.Add("low.wav", ToneWav(500, 1.0)).Add("high.wav", ToneWav(1500, 1.0));
+  CAudio editor(folder.Document(), u"WAV", Loopback());
+  auto player = PlayerFrom(Package(editor));
+  ASSERT_EQ(player->CreateVoices(), kOk);
+  AudioOutput& mix = *player->Output();
+
+  player->Stop(u"LOW.WAV");  // nothing plays: nothing happens
+  ASSERT_EQ(player->Play(u"low.wav", true), kOk);
+  ASSERT_EQ(player->Play(u"high.wav", true), kOk);
+  player->Stop(u"Low.Wav");  // names compare lower-cased
+  const auto mixed = Render(mix, 0.1);
+  EXPECT_LT(ToneLevel(mixed, 500, kMixRate, 0.05), kSilent);
+  EXPECT_GT(ToneLevel(mixed, 1500, kMixRate, 0.05), kAudible);
+  player->Stop(u"");  // an empty name matches nothing
+  EXPECT_TRUE(player->IsPlaying());
+
+  player->ReleaseSounds();
+  EXPECT_TRUE(player->m_sounds.empty());
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_LT(Peak(Render(mix, 0.05), kMixRate, 0.05), 1e-6);
+}
