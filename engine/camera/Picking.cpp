@@ -198,7 +198,7 @@ Float4x4 EditorViewMatrix(const scene::DOrezErodoz3O& scene, const scene::RowLis
       target = cell->m_motion.m_position;
     }
   }
-  return MatrixTranslation(-target.x, -target.y, -target.z) * CameraViewMatrixOf(scene.m_viewCamera);
+  return MatrixTranslation(-target.x, -target.y, -target.z) * WorldMatrixOf(scene.m_viewCamera);
 }
 
 bool ProjectToWindow(const scene::DOrezErodoz3O& scene, const Float3& point, float& x, float& y) {

@@ -217,6 +217,12 @@ bool CRenderer::Resize(std::int32_t width, std::int32_t height) {
   return true;
 }
 
+void CRenderer::SetPresentFramebuffer(std::int64_t framebuffer) {
+  if (auto* gl = dynamic_cast<gpu::GlDevice*>(scene_.m_device.get())) {
+    gl->SetPresentFramebuffer(framebuffer);
+  }
+}
+
 gpu::Result CRenderer::ReadFrame(std::vector<std::uint8_t>& bgra, std::uint32_t& width,
                                  std::uint32_t& height) {
   if (!scene_.m_device || !renderTarget_) return gpu::kFail;
@@ -305,7 +311,8 @@ gpu::Result CRenderer::RenderEditorFrame() {
     if (scene_.m_cameraGaze && selected > 0 && static_cast<std::size_t>(selected) < rowCount) {
       if (const auto* cell = rows_[selected].Cell(frame)) target = cell->m_motion.m_position;
     }
-    scene_.m_view = MatrixTranslation(-target.x, -target.y, -target.z) * CameraViewMatrixOf(c);
+    // The free camera orbits the target: T(-target) S(c.s) Rz Ry Rx T(c.p).
+    scene_.m_view = MatrixTranslation(-target.x, -target.y, -target.z) * WorldMatrixOf(c);
   }
   ComputeLightAndProjection();
 

@@ -77,6 +77,11 @@ class CRenderer {
   const std::uint8_t* TextPixels() const;
   std::size_t TextRowPitch() const;
 
+  // Where Present shows the frame on an OpenGL device: a framebuffer of the current context (a
+  // widget's, which may change on every paint); negative keeps frames in the back buffer only
+  // (headless). Call after CreateDeviceResources.
+  void SetPresentFramebuffer(std::int64_t framebuffer);
+
   // The shader file; by default DoNotTouch/CoreShader.glsl in the program's folder.
   void SetShaderPath(std::filesystem::path path) { shaderPath_ = std::move(path); }
   // Player mode 4 shows a balloon's words only while this says the balloon is in focus. Unset,

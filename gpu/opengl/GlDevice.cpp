@@ -490,6 +490,15 @@ void GlDevice::BindTargetFramebuffer() {
 void GlDevice::SetRenderTargets(const RenderTargetHandle& target, const DepthBufferHandle& depth) {
   target_ = target;
   depth_ = depth;
+  // Binding the output starts a frame: a context shared with a GUI toolkit may have changed the
+  // vertex array, program and depth state since the last one.
+  glBindVertexArray(vertexArray_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  usedProgram_ = nullptr;
+  vertexInputsDirty_ = true;
   auto* gl = dynamic_cast<GlTarget*>(target.get());
   if (gl == nullptr) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

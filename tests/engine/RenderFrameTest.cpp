@@ -3,7 +3,11 @@
 
 #include <cmath>
 
+#include "engine/camera/Picking.h"
 #include "engine/math/Matrix.h"
+#include "engine/math/RowMatrices.h"
+#include "import/LoaderMQO.h"
+#include "platform/Encoding.h"
 #include "engine/render/CRenderer.h"
 #include "import/DrawLists.h"
 #include "import/Normals.h"
@@ -126,6 +130,68 @@ TEST_F(RenderFrameTest, CameraRowSelectionHidesCameraModelAndManipulator) {
   Draw();
   EXPECT_TRUE(scene_.m_models[0].m_visible);
   EXPECT_TRUE(scene_.m_translateModel.m_visible);
+}
+
+TEST_F(RenderFrameTest, FreeCameraOrbitsTheSelectedCellWhenGazing) {
+  MakeRenderer(engine::ProgramKind::Editor);
+  AddCameraRow(scene_, rows_);
+  AddModelRow(scene_, rows_, QuadModel(0, 0, 0, 20, AddFlatMaterial(scene_, kRed)), u"A",
+              {10, 0, 0});
+  scene_.m_selectedRow = 1;
+  Draw();
+  // The target goes to the origin, the camera's own transform follows: (10, 0, 0) lands where
+  // the free camera's matrix puts the origin, its position (0, -100, -1000).
+  const scene::Float3 seen = engine::Vec3TransformCoord({10, 0, 0}, scene_.m_view);
+  EXPECT_NEAR(seen.x, 0, 1e-3);
+  EXPECT_NEAR(seen.y, -100, 1e-3);
+  EXPECT_NEAR(seen.z, -1000, 1e-3);
+  EXPECT_EQ(scene_.m_view, engine::EditorViewMatrix(scene_, rows_));
+  scene_.m_cameraGaze = false;
+  Draw();
+  const scene::Float3 origin = engine::Vec3TransformCoord({0, 0, 0}, scene_.m_view);
+  EXPECT_NEAR(origin.z, -1000, 1e-3);
+  // The light shines along the view direction: the third column, negated and normalized.
+  const auto& v = scene_.m_view;
+  EXPECT_NEAR(scene_.m_lightDirection.x, -v(0, 2), 1e-5);
+  EXPECT_NEAR(scene_.m_lightDirection.z, -v(2, 2), 1e-5);
+}
+
+TEST_F(RenderFrameTest, WithoutRowsTheViewIsKept) {
+  MakeRenderer(engine::ProgramKind::Editor);
+  scene_.m_view = engine::MatrixTranslation(1, 2, 3);
+  Draw();
+  EXPECT_EQ(scene_.m_view, engine::MatrixTranslation(1, 2, 3));
+}
+
+TEST_F(RenderFrameTest, ManipulatorIsDrawnOverTheSelectedUnlockedModel) {
+  MakeRenderer(engine::ProgramKind::Editor);
+  // The manipulator models come first, as after every scene reset, so they own materials 0-11.
+  const std::string folder = std::string(VARIRER_SOURCE_DIR) + "/DoNotTouch/";
+  for (auto [model, file] : {std::pair{&scene_.m_translateModel, "Translate.mrmqo"},
+                             {&scene_.m_rotateModel, "Rotate.mrmqo"},
+                             {&scene_.m_scaleModel, "Scale.mrmqo"},
+                             {&scene_.m_axisModel, "Axis.mrmqo"}}) {
+    ASSERT_TRUE(importer::ReadModelFile(scene_, platform::FromUtf8(folder + file), *model));
+  }
+  AddCameraRow(scene_, rows_);
+  // Off the world axes, seen by the free camera from its reset place (turned 20 and 315
+  // degrees), so the handles spread apart.
+  AddModelRow(scene_, rows_, QuadModel(0, 0, 0, 150, AddFlatMaterial(scene_, kGreen)), u"A",
+              {60, 40, 0});
+  rows_[1].m_cells[0].m_motion.m_rotation = {0, 45, 0};
+  scene_.m_selectedRow = 1;
+  scene_.m_transformMode = 0;
+  Draw();
+  float x = 0, y = 0;
+  ASSERT_TRUE(engine::ProjectToWindow(scene_, {60, 40, 0}, x, y));
+  // The free-move handle sits on the model's position, over the model.
+  EXPECT_FALSE(Near(Pixel(static_cast<int>(x), static_cast<int>(y)), kGreen, 20));
+  EXPECT_TRUE(engine::PickHandle(scene_, rows_, x, y));
+  EXPECT_EQ(scene_.m_dragAxis, 3);
+  // A locked row shows no manipulator.
+  rows_[1].m_lock = true;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(static_cast<int>(x), static_cast<int>(y)), kGreen));
 }
 
 TEST_F(RenderFrameTest, BonePoseMovesSkinnedVertices) {
