@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   if (argc > 3) gOnly = argv[3];
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  // Large blocks from the heap rather than from fresh mappings, and freed memory kept.
+  mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const auto mqo = folder / "varirer-bench-torus.mqo";
   const auto obj = folder / "varirer-bench-torus.obj";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "import/Numbers.h"
@@ -31,6 +32,23 @@ TEST(Numbers, ReadLikeAtofAndAtol) {
     }
     EXPECT_EQ(ParseLong(token), std::strtol(token, nullptr, 10)) << token;
     EXPECT_EQ(ParseInt(token), static_cast<std::int32_t>(std::atol(token))) << token;
+  }
+}
+
+TEST(Numbers, PlainDecimalsReadExactlyAsAtof) {
+  // Random decimals of every length the fast path takes, and some just beyond it.
+  std::mt19937_64 random(12345);
+  for (int i = 0; i < 200000; ++i) {
+    std::string token = (random() % 3 == 0) ? "-" : "";
+    const int whole = static_cast<int>(random() % 12);
+    const int fraction = static_cast<int>(random() % 26);
+    for (int k = 0; k < whole; ++k) token += static_cast<char>('0' + random() % 10);
+    if (fraction > 0 || whole == 0) token += '.';
+    for (int k = 0; k < fraction; ++k) token += static_cast<char>('0' + random() % 10);
+    if (whole == 0 && fraction == 0) token += '5';
+    const double expected = std::atof(token.c_str());
+    ASSERT_EQ(ParseDouble(token), expected) << token;
+    ASSERT_EQ(ParseFloat(token), static_cast<float>(expected)) << token;
   }
 }
 
