@@ -82,7 +82,7 @@ double ParseDouble(std::string_view token) {
   return SlowDouble(token);                           // out of range: strtod's HUGE_VAL or 0
 }
 
-std::int64_t ParseLong(std::string_view token) {
+std::int64_t ParseLongGeneral(std::string_view token) {
   std::size_t i = 0;
   while (i < token.size() && IsCSpace(token[i])) ++i;
   bool negative = false;

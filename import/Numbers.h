@@ -15,7 +15,20 @@ double ParseDouble(std::string_view token);
 inline float ParseFloat(std::string_view token) { return static_cast<float>(ParseDouble(token)); }
 
 // As atol (strtol base 10, saturating at the 64-bit range).
-std::int64_t ParseLong(std::string_view token);
+std::int64_t ParseLongGeneral(std::string_view token);
+inline std::int64_t ParseLong(std::string_view token) {
+  // Up to 18 plain digits cannot overflow; everything else goes the general way.
+  if (token.empty() || token.size() > 18) return ParseLongGeneral(token);
+  std::size_t i = 0;
+  const bool negative = token[0] == '-';
+  if (negative) i = 1;
+  if (i == token.size() || token[i] < '0' || token[i] > '9') return ParseLongGeneral(token);
+  std::int64_t value = 0;
+  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+    value = value * 10 + (token[i] - '0');
+  }
+  return negative ? -value : value;
+}
 
 // As atol, then narrowed to 32 bits with wrap-around, as storing atol's result in an int does.
 inline std::int32_t ParseInt(std::string_view token) {

@@ -24,18 +24,7 @@ constexpr std::array<std::uint8_t, 128> kClasses = MakeClasses();
 
 std::uint8_t ClassOf(char16_t c) { return c < 128 ? kClasses[c] : std::uint8_t{kOther}; }
 
-char AsciiLowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 }  // namespace
-
-bool StringSeparator::Is(std::int64_t k, std::string_view keyword) const {
-  const std::string_view token = Token(k);
-  if (token.size() != keyword.size() || k < 0 || k >= count_) return false;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    if (AsciiLowerChar(token[i]) != AsciiLowerChar(keyword[i])) return false;
-  }
-  return true;
-}
 
 int StringSeparator::Split(std::string_view line) {
   line_.assign(line.data(), line.size());

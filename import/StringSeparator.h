@@ -36,7 +36,18 @@ class StringSeparator {
   }
   std::string_view Last() const { return count_ > 0 ? tokens_[count_ - 1] : std::string_view{}; }
   // Whether token k exists and equals the keyword, ignoring ASCII letter case.
-  bool Is(std::int64_t k, std::string_view keyword) const;
+  bool Is(std::int64_t k, std::string_view keyword) const {
+    if (k < 0 || k >= count_) return false;
+    const std::string_view token = tokens_[static_cast<std::size_t>(k)];
+    if (token.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+      if ((token[i] | 0x20) != (keyword[i] | 0x20)) return false;
+      // Only letters may differ in case: '|0x20' also equates '@' with '`' and the like.
+      const char c = static_cast<char>(token[i] | 0x20);
+      if (token[i] != keyword[i] && (c < 'a' || c > 'z')) return false;
+    }
+    return true;
+  }
   bool LastIs(std::string_view keyword) const { return count_ > 0 && Is(count_ - 1, keyword); }
 
   void SetUtf8File(bool utf8) { utf8File_ = utf8; }
