@@ -71,16 +71,18 @@ in vec2 vTexcoord;
 out vec4 fragColour;
 
 // A directional light shining along the view: ambient, diffuse, emissive and a specular term
-// (the light and the eye share the direction, so the highlight is the normal facing the eye).
+// (the light and the eye share the direction, so the highlight is where the normal faces the eye
+// and the specular factor is the diffuse one raised to the power).
 vec4 Lit() {
-  vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-  vec3 toLight = -c[152].xyz;
-  float diffuse = max(dot(n, toLight), 0.0);
+  float len2 = dot(vNormal, vNormal);
+  vec3 n = len2 > 0.0 ? vNormal * inversesqrt(len2) : vec3(0.0);
+  float diffuse = max(dot(n, -c[152].xyz), 0.0);
   vec4 colour = c[154];
   vec3 rgb = colour.rgb * (c[157].x * diffuse + c[155].rgb + vec3(c[158].x));
-  float facing = max(dot(n, toLight), 0.0);
-  float power = max(c[159].x, 1.0);
-  rgb += c[156].rgb * (diffuse > 0.0 ? pow(facing, power) : 0.0);
+  // Materials without specular (most) skip the power.
+  if (c[156].r + c[156].g + c[156].b > 0.0 && diffuse > 0.0) {
+    rgb += c[156].rgb * pow(diffuse, max(c[159].x, 1.0));
+  }
   return vec4(clamp(rgb, 0.0, 1.0), colour.a);
 }
 #endif
