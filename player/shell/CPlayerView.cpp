@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -70,7 +71,9 @@ void CPlayerView::initializeGL() {
       platform::FromUtf8(platform::ProgramFolder().string()) + u"/");
   renderer_->SetBalloonFocus([this](std::int32_t row) { return playback_->IsBalloonFocused(row); });
   timer_.start(kTickMs, this);
-  if (onDeviceReady_) onDeviceReady_();
+  // The first package opens from the event loop, outside the widget's own GL set-up, so that a
+  // message box about it cannot run inside initializeGL.
+  if (onDeviceReady_) QTimer::singleShot(0, this, onDeviceReady_);
 }
 
 void CPlayerView::paintGL() {
