@@ -8,7 +8,8 @@
 // on the device before the clock stops. Printed: median and slowest frame in milliseconds of wall
 // time, the process's CPU time per frame (all threads of the rasteriser; on a shared machine the
 // wall time also holds waits for other processes), and how one frame splits between the balloon
-// text (layout, drawing and upload), the read-back and the models.
+// text (layout, drawing and upload, paid when a balloon's words change), the read-back and the
+// models.
 //
 // FRAME_BENCH_SHADER names another shader file, for comparing shader costs.
 #include <algorithm>
@@ -153,7 +154,11 @@ int main(int argc, char** argv) {
   // The balloon text alone: layout, drawing and upload of the 1024 x 1024 texture.
   const auto textStart = Clock::now();
   constexpr int kTextRuns = 30;
-  for (int i = 0; i < kTextRuns; ++i) renderer.RenderD2DContentIntoSurface(1, {1, 1, 1, 1});
+  for (int i = 0; i < kTextRuns; ++i) {
+    // Other words each time: the same words would be found already in the texture.
+    rows[1].m_cells[0].m_words = u"こんにちは！\nはじめまして。" + std::u16string(1, u'0' + i % 10);
+    renderer.RenderD2DContentIntoSurface(1, {1, 1, 1, 1});
+  }
   const double textMs = Milliseconds(Clock::now() - textStart) / kTextRuns;
   // Reading back the whole frame (part of every measured frame above).
   const auto readStart = Clock::now();

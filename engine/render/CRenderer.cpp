@@ -104,6 +104,7 @@ gpu::Result CRenderer::CreateDeviceResources() {
   if (go) go = step(device.CreateSamplerState(gpu::SamplerDesc{true, true}, samplerState_));
   if (go) {
     textTextureView_.reset();
+    textContent_.reset();
     go = step(device.CreateTexture2D({kTextSize, kTextSize, gpu::Format::B8G8R8A8Unorm},
                                      textTexture_));
     if (go) go = step(device.CreateShaderResourceView(textTexture_, textTextureView_));
@@ -135,6 +136,7 @@ gpu::Result CRenderer::CreateTargets() {
 
 gpu::Result CRenderer::CreateTextTarget() {
   textTarget_.reset();
+  textContent_.reset();
   if (!textTexture_) return gpu::kFail;
   textTarget_ = BalloonText::Create(textFormatSize_ > 0 ? textFormatSize_ : 48.0f);
   if (!textTarget_) return gpu::kFail;
@@ -194,6 +196,7 @@ void CRenderer::ReleaseDeviceResources() {
   textTexture_.reset();
   textTextureView_.reset();
   textTarget_.reset();
+  textContent_.reset();
   rasterizerState_.reset();
   constantBuffer_.reset();
   vertexShader_.reset();
@@ -551,10 +554,14 @@ gpu::Result CRenderer::RenderD2DContentIntoSurface(std::int32_t row, const Float
       words.clear();
     }
   }
-  textTarget_->SetBrush(scene_.m_fontColor);
-  const gpu::Result result = textTarget_->Render(words, dpi, colour);
-  if (gpu::Failed(result)) return result;
-  return UploadText();
+  TextContent content{std::move(words), dpi, colour, scene_.m_fontColor};
+  if (textContent_ && *textContent_ == content) return gpu::kOk;
+  textContent_.reset();
+  textTarget_->SetBrush(content.brush);
+  gpu::Result result = textTarget_->Render(content.words, dpi, colour);
+  if (!gpu::Failed(result)) result = UploadText();
+  if (!gpu::Failed(result)) textContent_ = std::move(content);
+  return result;
 }
 
 gpu::Result CRenderer::UploadText() {

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,16 @@ class CRenderer {
   gpu::TextureHandle textTextureView_;
   std::unique_ptr<BalloonText> textTarget_;
   float textFormatSize_ = 0;
+  // What the text texture holds now. Drawing the same words at the same resolution and colours
+  // again would give the same image, so it is neither redrawn nor uploaded.
+  struct TextContent {
+    std::u16string words;
+    float dpi = 0;
+    scene::Float4 background{};
+    scene::COLORREF brush = 0;
+    bool operator==(const TextContent&) const = default;
+  };
+  std::optional<TextContent> textContent_;
 };
 
 }  // namespace engine

@@ -100,6 +100,31 @@ TEST_F(BalloonTextTest, ZeroScaleKeepsNinetySixDpiAndNoRowDrawsNoWords) {
   }
 }
 
+TEST_F(BalloonTextTest, NewWordsAndColoursAreDrawnAgain) {
+  const scene::Float4 white{1, 1, 1, 1};
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  const Ink three = Measure();
+  rows_[1].m_cells[0].m_words = u"田";
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  const Ink one = Measure();
+  EXPECT_LT(one.right - one.left, (three.right - three.left) / 2);
+  // A new font colour: the words turn red (no longer dark in every channel).
+  scene_.m_fontColor = 0x0000FF;
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  int red = 0;
+  for (int y = 0; y < 1024; ++y) {
+    const std::uint8_t* row = renderer_->TextPixels() + y * renderer_->TextRowPitch();
+    for (int x = 0; x < 1024; ++x) {
+      if (row[x * 4 + 2] > 200 && row[x * 4 + 1] < 80 && row[x * 4] < 80) ++red;
+    }
+  }
+  EXPECT_GT(red, 100);
+  // A new background colour.
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, {0, 0, 1, 1}), gpu::kOk);
+  EXPECT_EQ(renderer_->TextPixels()[0], 255);
+  EXPECT_EQ(renderer_->TextPixels()[2], 0);
+}
+
 TEST_F(BalloonTextTest, BalloonShowsItsWordsOnScreen) {
   rows_[1].m_cells[0].m_words = u"■";
   scene_.m_fontSize = 400;  // a 400-pixel square in the middle of the texture
