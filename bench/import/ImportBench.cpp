@@ -117,8 +117,9 @@ double CpuSeconds() {
 }
 
 struct Timing {
-  double cpu = 0;   // best run, process CPU seconds
-  double wall = 0;  // wall-clock seconds of that run
+  double cpu = 0;    // best run, process CPU seconds
+  double wall = 0;   // wall-clock seconds of that run
+  double first = 0;  // CPU seconds of the first run, on a cold heap
 };
 
 Timing Seconds(const char* key, const std::function<void()>& run, int runs) {
@@ -130,7 +131,8 @@ Timing Seconds(const char* key, const std::function<void()>& run, int runs) {
     run();
     const double cpu = CpuSeconds() - cpuStart;
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    if (cpu < best.cpu) best = {cpu, wall.count()};
+    if (r == 0) best.first = cpu;
+    if (cpu < best.cpu) best = {cpu, wall.count(), best.first};
   }
   return best;
 }
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
   if (argc > 3) gOnly = argv[3];
   // Large blocks from the heap rather than from fresh mappings, and freed memory kept.
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const auto mqo = folder / "varirer-bench-torus.mqo";
   const auto obj = folder / "varirer-bench-torus.obj";
   if (!std::filesystem::exists(mqo)) WriteMqo(mqo);
@@ -194,10 +196,11 @@ int main(int argc, char** argv) {
 
   std::printf("mesh: %d vertices, %d triangles with texture coordinates; best of %d runs\n",
               kRing * kRing, 2 * kRing * kRing, runs);
-  std::printf("%-44s %8s %8s %8s %8s\n", "reader", "file MB", "CPU ms", "MB/s", "wall ms");
+  std::printf("%-44s %8s %8s %8s %8s %10s\n", "reader", "file MB", "CPU ms", "MB/s", "wall ms",
+              "cold CPU ms");
   const auto row = [](const char* name, double mb, Timing t) {
-    std::printf("%-44s %8.1f %8.0f %8.1f %8.0f\n", name, mb, t.cpu * 1000, mb / t.cpu,
-                t.wall * 1000);
+    std::printf("%-44s %8.1f %8.0f %8.1f %8.0f %10.0f\n", name, mb, t.cpu * 1000, mb / t.cpu,
+                t.wall * 1000, t.first * 1000);
   };
   row("MQO ReadModelFile, text only", mqoMB, bare);
   row("MQO ReadModelFile, normals and draw lists", mqoMB, full);
