@@ -20,6 +20,11 @@
 //   4. On resize: Resize(width, height) (sizes under 100 x 100 are ignored).
 //   5. ReleaseDeviceResources() when the view goes away, with the context still current.
 //
+// Every call that makes, fills, draws or releases device resources must run with the context
+// current: in a GUI that includes model import, texture creation and the scene reset (their
+// buffers and textures live on the same device), so a widget makes its context current around
+// them, not only inside its paint handler.
+//
 // Picking, projecting a point to the window and the manipulator drags are free functions of
 // engine/camera/Picking.h over the same scene fields; they use the matrices of the last frame.
 #include <cstdint>

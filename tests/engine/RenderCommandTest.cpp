@@ -7,6 +7,7 @@
 
 #include <stb_image.h>
 
+#include "gpu/egl/EglContext.h"
 #include "gpu/headless/HeadlessDevice.h"
 #include "import/LoaderMQO.h"
 #include "platform/Encoding.h"
@@ -59,6 +60,9 @@ Image ReadPng(const fs::path& path) {
 class RenderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static std::string noContext;
+    static const bool haveContext = [] { return gpu::EglContext::Create(&noContext) != nullptr; }();
+    if (!haveContext) GTEST_SKIP() << "no OpenGL context can be made: " << noContext;
     folder_ = fs::temp_directory_path() / ("render_command_" + std::to_string(::getpid()));
     fs::create_directories(folder_ / "Models");
     std::ofstream(folder_ / "Models" / "Balloon.mqo") << kBalloon;
@@ -77,7 +81,9 @@ class RenderCommandTest : public ::testing::Test {
         kCli, {"build", (folder_ / "story.json").string(), "-o", Document().string()});
     ASSERT_EQ(built.status, 0) << built.err;
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
 
   fs::path Document() const { return folder_ / "story.varirer"; }
 
