@@ -26,47 +26,11 @@ double SlowDouble(std::string_view token) {
 
 namespace {
 
-// Clinger's fast path for the plain decimals that fill model files ("-28.1565781"): with the
-// digits as an integer m below 2^53 and at most 22 digits after the point, m and 10^k are exact
-// doubles and one correctly rounded division gives the correctly rounded value, as strtod does.
-// Returns false for anything else (exponents, hexadecimal, long mantissas), which then takes the
-// general path.
-bool PlainDecimal(const char* p, const char* end, double& value) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr std::uint64_t kLimit = (std::uint64_t{1} << 53) / 10 - 1;
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t m = 0;
-  bool digits = false;
-  for (; p != end && IsDigit(*p); ++p) {
-    if (m > kLimit) return false;
-    m = m * 10 + static_cast<unsigned>(*p - '0');
-    digits = true;
-  }
-  int fraction = 0;
-  if (p != end && *p == '.') {
-    for (++p; p != end && IsDigit(*p); ++p) {
-      if (m > kLimit || fraction == 22) return false;
-      m = m * 10 + static_cast<unsigned>(*p - '0');
-      ++fraction;
-      digits = true;
-    }
-  }
-  if (!digits) return false;
-  if (p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
-  value = static_cast<double>(m) / kPow10[fraction];
-  if (negative) value = -value;
-  return true;
-}
-
 }  // namespace
 
-double ParseDouble(std::string_view token) {
+double ParseDoubleGeneral(std::string_view token) {
   const char* p = token.data();
   const char* end = p + token.size();
-  if (double fast; PlainDecimal(p, end, fast)) return fast;
   // Fast path: [-+]? followed by a digit or a '.', and not a hexadecimal "0x".
   const char* q = p;
   if (q != end && (*q == '+' || *q == '-')) ++q;
