@@ -1,1 +1,273 @@
-// placeholder
+// The demo played in the real Player under Xvfb, the way a reader plays it: the title fades in,
+// clicks on the balloons move the story on, the question's prompt is answered, a check box is
+// ticked, the back button returns a frame, and a balloon jumps over a page. Where to click comes
+// from the engine's projection of each balloon through the frame's camera key; the frames are
+// followed through the "frame N" lines Player writes on stderr.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/DemoStory.h"
+#include "tests/support/ChildProcess.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+constexpr Rgb kSkyTop{40, 110, 210};
+constexpr Rgb kUnticked{229, 229, 229};
+constexpr Rgb kTicked{0, 0, 0};
+
+// How often text occurs in a file.
+int Count(const fs::path& file, const std::string& text) {
+  std::ifstream in(file);
+  const std::string contents((std::istreambuf_iterator<char>(in)), {});
+  int n = 0;
+  for (std::size_t at = contents.find(text); at != std::string::npos;
+       at = contents.find(text, at + text.size())) {
+    ++n;
+  }
+  return n;
+}
+
+// Polls until done() holds; false after the timeout.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
+
+std::string FrameLine(int frame) { return "frame " + std::to_string(frame) + "\n"; }
+
+class DemoPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
+      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    testsupport::ProgramResult built;
+    const fs::path document = BuildDemoDocument(scratch_.Path(), built);
+    ASSERT_EQ(built.status, 0) << built.err;
+    package_ = scratch_.Path() / "Main.mrpak";
+    const auto packed = RunCli({"pack", document.string(), "-o", package_.string()});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    ReadPackage(package_, story_);
+
+    const fs::path runtime = scratch_.Path() / "runtime";
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    // A display number nobody uses.
+    for (int n = 300 + ::getpid() % 300;; ++n) {
+      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        display_ = ":" + std::to_string(n);
+        break;
+      }
+    }
+    xvfb_.emplace("/usr/bin/Xvfb",
+                  std::vector<std::string>{display_, "-screen", "0",
+                                           std::to_string(kScreenW) + "x" +
+                                               std::to_string(kScreenH) + "x24",
+                                           "-nolisten", "tcp"},
+                  std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
+    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << "Xvfb did not start";
+    ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
+
+    player_.emplace(std::string(VARIRER_BIN_DIR) + "/Player",
+                    std::vector<std::string>{package_.string()},
+                    std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
+                                             "XDG_RUNTIME_DIR=" + runtime.string(),
+                                             "HOME=" + scratch_.Path().string(),
+                                             "QT_QPA_PLATFORM=xcb"},
+                    Log());
+    ASSERT_TRUE(player_->Started());
+  }
+
+  void TearDown() override {
+    player_.reset();
+    xvfb_.reset();
+    ::unsetenv("DISPLAY");
+  }
+
+  fs::path Log() const { return scratch_.Path() / "player.log"; }
+
+  testsupport::ProgramResult Xdotool(const std::vector<std::string>& args) {
+    return testsupport::RunProgram("/usr/bin/xdotool", args);
+  }
+
+  // The id of the first window whose name holds name, or empty.
+  std::string FindWindow(const std::string& name) {
+    const auto found = Xdotool({"search", "--name", name});
+    std::istringstream ids(found.out);
+    std::string id;
+    while (ids >> id) {
+      const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
+      int width = 0;
+      std::istringstream lines(geometry.out);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+      }
+      if (width > 50) return id;
+    }
+    return {};
+  }
+
+  Image Screenshot() {
+    const fs::path png = scratch_.Path() / "screen.png";
+    const auto run = testsupport::RunProgram(
+        "/usr/bin/ffmpeg",
+        {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
+         std::to_string(kScreenW) + "x" + std::to_string(kScreenH), "-i", display_, "-frames:v",
+         "1", png.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadPng(png);
+  }
+
+  // Finds the view in the main window: it fills the window below the menu bar, whose end shows
+  // as the first row of sky at the window's left edge (the story rests at frame 1).
+  void LocateView() {
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = FindWindow("Vurur Varirer Player")).empty(); }, 10s));
+    const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
+    int x = 0, y = 0, width = 0, height = 0;
+    std::istringstream lines(geometry.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = line.substr(0, eq);
+      const int value = std::stoi(line.substr(eq + 1));
+      if (key == "X") x = value;
+      if (key == "Y") y = value;
+      if (key == "WIDTH") width = value;
+      if (key == "HEIGHT") height = value;
+    }
+    ASSERT_GT(width, 100);
+    const Image screen = Screenshot();
+    ASSERT_EQ(screen.width, kScreenW);
+    int top = -1;
+    for (int row = y; row < y + height / 4 && row < kScreenH; ++row) {
+      if (Near(screen.At(x + 3, row), kSkyTop, 24)) {
+        top = row;
+        break;
+      }
+    }
+    ASSERT_GE(top, y) << "the view's sky was not found below the menu bar";
+    viewX_ = x;
+    viewY_ = top;
+    viewW_ = width;
+    viewH_ = y + height - top;
+  }
+
+  // Where a point of row's model shows on the screen at frame, the camera resting on its key.
+  void ScreenPoint(int row, int frame, scene::Float3 local, int& x, int& y) {
+    float vx = 0, vy = 0;
+    ASSERT_TRUE(WindowPoint(story_, row, frame, local, viewW_, viewH_, vx, vy));
+    ASSERT_TRUE(vx >= 0 && vy >= 0 && vx < viewW_ && vy < viewH_)
+        << "row " << row << " is outside the view at frame " << frame;
+    x = viewX_ + static_cast<int>(vx);
+    y = viewY_ + static_cast<int>(vy);
+  }
+
+  void ClickAt(int x, int y) {
+    const auto run = Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+
+  // Clicks the point until done() holds: clicks are ignored while the camera still moves.
+  bool ClickUntil(int x, int y, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      ClickAt(x, y);
+      if (WaitFor(done, 1500ms)) return true;
+    }
+    return false;
+  }
+
+  // Clicks the balloon of row at frame until Player enters frame `next` (its n-th entry).
+  void Advance(int row, int frame, int next, int nth = 1) {
+    int x = 0, y = 0;
+    ASSERT_NO_FATAL_FAILURE(ScreenPoint(row, frame, {0, 0, 0}, x, y));
+    ASSERT_TRUE(ClickUntil(x, y, [&] { return Count(Log(), FrameLine(next)) >= nth; }))
+        << "a click on row " << row << " at frame " << frame << " did not reach frame " << next;
+  }
+
+  bool PixelIs(int x, int y, Rgb colour) {
+    const Image screen = Screenshot();
+    return screen.width == kScreenW && Near(screen.At(x, y), colour, 12);
+  }
+
+  ScratchFolder scratch_{"e2e-demo-player"};
+  fs::path package_;
+  Package story_;
+  std::string display_;
+  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::ChildProcess> player_;
+  int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
+};
+
+TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
+  // The title fades in on frame 0; when the fade ends the story moves to frame 1 by itself.
+  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(0), 30s)) << "the window never ticked";
+  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(1), 30s)) << "the fade-in never ended";
+  ASSERT_NO_FATAL_FAILURE(LocateView());
+
+  // Frame 1: the rabbit's balloon; frame 2: the robot's.
+  ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 1, 2));
+
+  // The back button at the bottom left returns to frame 1; the rabbit's balloon goes on again.
+  ASSERT_TRUE(ClickUntil(viewX_ + 10, viewY_ + viewH_ - 10,
+                         [&] { return Count(Log(), FrameLine(1)) >= 2; }))
+      << "the back button did not return to frame 1";
+  ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 1, 2, 2));
+  ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 2, 3));
+
+  // Frame 3 asks the reader's name: the prompt opens, the test types it and confirms.
+  int x = 0, y = 0;
+  ASSERT_NO_FATAL_FAILURE(ScreenPoint(kUsagiBalloonRow, 3, {0, 0, 0}, x, y));
+  std::string prompt;
+  ASSERT_TRUE(ClickUntil(x, y, [&] { return !(prompt = FindWindow("記入してください")).empty(); }))
+      << "the question's prompt did not open";
+  EXPECT_EQ(Count(Log(), FrameLine(4)), 0) << "the story waits for the answer";
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", prompt}).status, 0);
+  ASSERT_EQ(Xdotool({"type", "--delay", "50", "Taro"}).status, 0);
+  ASSERT_EQ(Xdotool({"key", "Return"}).status, 0);
+  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(4), 10s)) << "the answer did not go on";
+  EXPECT_TRUE(WaitFor([&] { return FindWindow("記入してください").empty(); }, 5s));
+
+  // Frame 4: two check boxes. Ticking the first blackens its square; the second stays unticked.
+  int ringoX = 0, ringoY = 0, mikanX = 0, mikanY = 0;
+  ASSERT_NO_FATAL_FAILURE(ScreenPoint(kRingoRow, 4, kCheckSquare, ringoX, ringoY));
+  ASSERT_NO_FATAL_FAILURE(ScreenPoint(kMikanRow, 4, kCheckSquare, mikanX, mikanY));
+  ASSERT_TRUE(WaitFor([&] { return PixelIs(ringoX, ringoY, kUnticked); }, 10s))
+      << "the first check box's square is not where the camera rests";
+  ASSERT_TRUE(ClickUntil(ringoX, ringoY, [&] { return PixelIs(ringoX, ringoY, kTicked); }))
+      << "a click on the check box did not tick it";
+  EXPECT_TRUE(PixelIs(mikanX, mikanY, kUnticked));
+  EXPECT_EQ(Count(Log(), FrameLine(5)), 0) << "ticking a box does not move the story";
+
+  // The robot's balloon carries CheckBox=true and moves on; the next balloon jumps to frame 7.
+  ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 4, 5));
+  ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 5, 7));
+  EXPECT_EQ(Count(Log(), FrameLine(6)), 0) << "frame 6 is jumped over";
+
+  // The goodbye fades out into the last frame, whose balloon starts the story over.
+  ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 7, 8));
+  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(9), 30s)) << "the fade-out never ended";
+  ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 9, 0, 2));
+  EXPECT_TRUE(player_->Running());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -689,7 +689,9 @@ def story():
     robo_says = [dict(EMPTY) for _ in range(frames)]
 
     def says(cells, frame, motion, words, sound, **fields):
-        cells[frame] = key(motion, words=words, sound=sound, **fields)
+        # Lines end in CR LF, as the editor's words dialog writes them: the player takes a
+        # balloon's first line as the text before the line feed without the character before it.
+        cells[frame] = key(motion, words=words.replace('\n', '\r\n'), sound=sound, **fields)
 
     says(usagi, 0, balloon_at(0, 0.0, 0.55, 1000.0), 'ふきだし まんが\nデモ', 'title.wav')
     says(usagi, 1, above(1, USAGI_HEAD), 'こんにちは！\nわたしは ウサギ。', 'usagi1.wav')
