@@ -106,6 +106,21 @@ TEST(PickTest, CastRayHitsOnlyCollisionFacesInModelSpace) {
             -1);
 }
 
+TEST(ProjectTest, WorldPointsLandWhereTheFrameDrawsThem) {
+  PickScene s;
+  float x = 0, y = 0;
+  ASSERT_TRUE(engine::ProjectToWindow(s.scene, {0, 0, 0}, x, y));
+  EXPECT_NEAR(x, 100, 1e-3);
+  EXPECT_NEAR(y, 75, 1e-3);
+  float ex = 0, ey = 0;
+  enginetest::ExpectedWindowPoint(120, -40, 200, 150, ex, ey);
+  ASSERT_TRUE(engine::ProjectToWindow(s.scene, {120, -40, 0}, x, y));
+  EXPECT_NEAR(x, ex, 1e-2);
+  EXPECT_NEAR(y, ey, 1e-2);
+  // Behind the camera (it stands at z = +1000).
+  EXPECT_FALSE(engine::ProjectToWindow(s.scene, {0, 0, 2000}, x, y));
+}
+
 TEST(FocusTest, AimsOnceAtANewlySelectedRow) {
   PickScene s;
   AddModelRow(s.scene, s.rows, QuadModel(0, 0, 0, 50, 0), u"A");
