@@ -119,7 +119,9 @@ TEST_F(DemoPackage, PixelsAndSamplesAreTheFilesOwn) {
     ASSERT_TRUE(m.m_pixels);
     const std::vector<std::uint8_t> expected(decoded, decoded + static_cast<std::size_t>(w) * h * channels);
     stbi_image_free(decoded);
-    EXPECT_TRUE(*m.m_pixels == expected) << file << ": the stored pixels differ from the image";
+    EXPECT_TRUE(
+        std::equal(m.m_pixels->begin(), m.m_pixels->end(), expected.begin(), expected.end()))
+        << file << ": the stored pixels differ from the image";
   }
   EXPECT_EQ(textured, 3);
 
@@ -127,7 +129,10 @@ TEST_F(DemoPackage, PixelsAndSamplesAreTheFilesOwn) {
   for (const auto& sound : package.sounds) {
     const fs::path file = SourceDemo() / "WAV" / platform::ToUtf8(sound.m_name);
     ASSERT_TRUE(sound.m_samples) << file;
-    EXPECT_TRUE(*sound.m_samples == WavData(file)) << file << ": the stored samples differ";
+    const std::vector<std::uint8_t> samples = WavData(file);
+    EXPECT_TRUE(std::equal(sound.m_samples->begin(), sound.m_samples->end(), samples.begin(),
+                           samples.end()))
+        << file << ": the stored samples differ";
   }
 }
 
