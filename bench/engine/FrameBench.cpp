@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8.2f ms\n", "slowest frame", slowest);
   std::printf("%-34s %8.2f ms\n", "CPU time per frame (all threads)", cpuPerFrame);
   std::printf("%-34s %8.2f ms\n", "editor frame timer (budget)", 32.0);
-  std::printf("%-34s %8.2f ms\n", "  of a frame: balloon text", textMs);
   std::printf("%-34s %8.2f ms\n", "  of a frame: frame read-back", readMs);
-  std::printf("%-34s %8.2f ms\n", "  of a frame: models and the rest", median - textMs - readMs);
+  std::printf("%-34s %8.2f ms\n", "  of a frame: models and the rest", median - readMs);
+  std::printf("%-34s %8.2f ms\n", "balloon text, when its words change", textMs);
   std::printf("median is %s the budget\n", median <= 32.0 ? "within" : "OVER");
   renderer.ReleaseDeviceResources();
   return 0;
