@@ -51,7 +51,7 @@ TEST(LoadTexture, DecodesEveryChannelLayoutToBgra) {
     EXPECT_EQ(material.m_height, 1) << c.name;
     EXPECT_EQ(material.m_channels, c.channels) << c.name;
     ASSERT_TRUE(material.m_pixels) << c.name;
-    EXPECT_EQ(*material.m_pixels, c.pixels) << c.name;
+    EXPECT_EQ(Bytes(material.m_pixels->begin(), material.m_pixels->end()), c.pixels) << c.name;
     EXPECT_EQ(Uploaded(material), c.bgra) << c.name;
   }
 }
@@ -90,7 +90,8 @@ TEST(LoadTexture, ReportsMissingOrUndecodableImages) {
 TEST(CreateTexture, ReportsDeviceFailuresAndKeepsEverythingWithoutADevice) {
   scene::CMaterial material;
   material.m_texture = u"a.png";
-  material.m_pixels = std::make_shared<scene::PixelBuffer>(Bytes{1, 2, 3});
+  const Bytes rgb{1, 2, 3};
+  material.m_pixels = std::make_shared<scene::PixelBuffer>(rgb.begin(), rgb.end());
   material.m_width = material.m_height = 1;
   material.m_channels = 3;
   EXPECT_FALSE(CreateTexture(material, nullptr));
