@@ -5,6 +5,7 @@
 // and zeroing tens of megabytes first would double the work. Large buffers are aligned to 2 MiB
 // and asked to be backed by huge pages, which cuts the page faults of a fresh 64 MiB texture from
 // thousands to dozens.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -42,5 +43,10 @@ struct BulkAllocator {
 };
 
 using ByteBuffer = std::vector<std::uint8_t, BulkAllocator<std::uint8_t>>;
+
+// Bulk buffers compare equal to plain byte vectors with the same bytes.
+inline bool operator==(const ByteBuffer& a, const std::vector<std::uint8_t>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
 
 }  // namespace platform

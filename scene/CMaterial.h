@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gpu/Resources.h"
+#include "platform/ByteBuffer.h"
 #include "scene/Types.h"
 
 namespace scene {
@@ -12,7 +13,7 @@ namespace scene {
 class CArchive;
 
 // Decoded texture image: 8 bits per channel, rows top first, channels interleaved.
-using PixelBuffer = std::vector<std::uint8_t>;
+using PixelBuffer = platform::ByteBuffer;
 
 // One material of the scene. Copies share the texture view and the pixel buffer; the shader
 // number belongs to the object it was read into and is never copied.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteBuffer.h"
+
 namespace scene {
 
 class CArchive;
@@ -26,7 +28,7 @@ class CVoice {
   virtual ~CVoice() = default;
 };
 
-using SampleBuffer = std::vector<std::uint8_t>;
+using SampleBuffer = platform::ByteBuffer;
 
 // One sound. Copies share the sample buffer and the voice.
 class CWavData {

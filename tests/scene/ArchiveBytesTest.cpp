@@ -199,7 +199,7 @@ TEST(ArchiveBytes, MaterialWithoutTextureHasNoPixelBlock) {
 }
 
 TEST(ArchiveBytes, SoundCountLeavesOutTheStopEntry) {
-  auto sound = [](std::u16string name, std::vector<std::uint8_t> samples) {
+  auto sound = [](std::u16string name, SampleBuffer samples) {
     CWavData w;
     w.m_name = std::move(name);
     w.m_samples = std::make_shared<SampleBuffer>(std::move(samples));

@@ -52,7 +52,7 @@ ordered_json Cell(const scene::CTimeLineData& c) {
   return j;
 }
 
-std::string Hash(const std::shared_ptr<std::vector<std::uint8_t>>& buffer) {
+std::string Hash(const std::shared_ptr<platform::ByteBuffer>& buffer) {
   return buffer ? Sha256Hex(buffer->data(), buffer->size()) : std::string();
 }
 
