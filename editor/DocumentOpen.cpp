@@ -33,8 +33,8 @@ void RefreshSoundBank(std::unique_ptr<engine::audio::CAudio>& audio,
                       const std::u16string& soundFolder,
                       const engine::audio::OutputOpener& openOutput) {
   audio.reset();  // the old bank and its output go before the new one starts
-  audio = std::make_unique<engine::audio::CAudio>(
-      platform::FromUtf8(documentFolder.string()), soundFolder, openOutput);
+  audio = std::make_unique<engine::audio::CAudio>(platform::FromUtf8(documentFolder.string()),
+                                                  soundFolder, openOutput);
 }
 
 OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,

@@ -47,20 +47,19 @@ std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder,
 
 // Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
 // WAV file of documentFolder/soundFolder through the output openOutput opens.
-void RefreshSoundBank(std::unique_ptr<engine::audio::CAudio>& audio,
-                      const std::filesystem::path& documentFolder,
-                      const std::u16string& soundFolder,
-                      const engine::audio::OutputOpener& openOutput =
-                          engine::audio::AudioOutput::OpenDefault);
+void RefreshSoundBank(
+    std::unique_ptr<engine::audio::CAudio>& audio, const std::filesystem::path& documentFolder,
+    const std::u16string& soundFolder,
+    const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
 // Opens the document at path into the scene, rows and sound bank. The current frame and selected
 // row are kept (both 0 when either was negative). A model file that fails ends the open; the
 // caller shows its full path (the editor in a message box, varirer-cli on stderr). The process's
 // current directory is not changed: every stored path is resolved explicitly.
-OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
-                         scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
-                         const engine::audio::OutputOpener& openOutput =
-                             engine::audio::AudioOutput::OpenDefault);
+OpenOutcome OpenDocument(
+    const std::filesystem::path& path, scene::DOrezErodoz3O& scene, scene::RowList& rows,
+    std::unique_ptr<engine::audio::CAudio>& audio,
+    const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
 // The package path of the run command: Main.mrpak in the document's folder, or in the program
 // folder for a document without a path.

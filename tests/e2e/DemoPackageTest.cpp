@@ -79,7 +79,8 @@ TEST_F(DemoPackage, HoldsEveryModelMaterialWithItsPixelsAndEverySound) {
     if (texture.empty()) continue;
     textures.insert(texture);
     int w = 0, h = 0, channels = 0;
-    ASSERT_TRUE(stbi_info((SourceDemo() / "Models" / texture).c_str(), &w, &h, &channels)) << texture;
+    ASSERT_TRUE(stbi_info((SourceDemo() / "Models" / texture).c_str(), &w, &h, &channels))
+        << texture;
     EXPECT_EQ(m["width"], w) << texture;
     EXPECT_EQ(m["height"], h) << texture;
     EXPECT_EQ(m["channels"], channels) << texture;
@@ -99,7 +100,8 @@ TEST_F(DemoPackage, HoldsEveryModelMaterialWithItsPixelsAndEverySound) {
   std::set<std::string> sounds;
   for (const json& s : info["sounds"]) {
     sounds.insert(s["name"].get<std::string>());
-    EXPECT_EQ(s["bytes"].get<std::size_t>(), WavData(SourceDemo() / "WAV" / s["name"].get<std::string>()).size());
+    EXPECT_EQ(s["bytes"].get<std::size_t>(),
+              WavData(SourceDemo() / "WAV" / s["name"].get<std::string>()).size());
     EXPECT_EQ(s["formatTag"], 1);
   }
   EXPECT_EQ(sounds, wavs);
@@ -117,7 +119,8 @@ TEST_F(DemoPackage, PixelsAndSamplesAreTheFilesOwn) {
     unsigned char* decoded = stbi_load(file.c_str(), &w, &h, &channels, 0);
     ASSERT_NE(decoded, nullptr) << file;
     ASSERT_TRUE(m.m_pixels);
-    const std::vector<std::uint8_t> expected(decoded, decoded + static_cast<std::size_t>(w) * h * channels);
+    const std::vector<std::uint8_t> expected(decoded,
+                                             decoded + static_cast<std::size_t>(w) * h * channels);
     stbi_image_free(decoded);
     EXPECT_TRUE(
         std::equal(m.m_pixels->begin(), m.m_pixels->end(), expected.begin(), expected.end()))
@@ -195,7 +198,6 @@ TEST_F(DemoPackage, FrameZeroShowsTheSkyAndTheTitleBalloonsWords) {
   }
   EXPECT_GT(white, 1500) << "the balloon's face";
   EXPECT_GT(dark, 60) << "the glyphs of its words";
-
 }
 
 }  // namespace

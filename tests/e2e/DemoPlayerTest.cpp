@@ -76,23 +76,22 @@ class DemoPlayer : public ::testing::Test {
         break;
       }
     }
-    xvfb_.emplace("/usr/bin/Xvfb",
-                  std::vector<std::string>{display_, "-screen", "0",
-                                           std::to_string(kScreenW) + "x" +
-                                               std::to_string(kScreenH) + "x24",
-                                           "-nolisten", "tcp"},
-                  std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
+    xvfb_.emplace(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{display_, "-screen", "0",
+                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
+                                 "-nolisten", "tcp"},
+        std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
     const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
     ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << "Xvfb did not start";
     ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
 
-    player_.emplace(std::string(VARIRER_BIN_DIR) + "/Player",
-                    std::vector<std::string>{package_.string()},
-                    std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
-                                             "XDG_RUNTIME_DIR=" + runtime.string(),
-                                             "HOME=" + scratch_.Path().string(),
-                                             "QT_QPA_PLATFORM=xcb"},
-                    Log());
+    player_.emplace(
+        std::string(VARIRER_BIN_DIR) + "/Player", std::vector<std::string>{package_.string()},
+        std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
+                                 "XDG_RUNTIME_DIR=" + runtime.string(),
+                                 "HOME=" + scratch_.Path().string(), "QT_QPA_PLATFORM=xcb"},
+        Log());
     ASSERT_TRUE(player_->Started());
   }
 
@@ -227,9 +226,9 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 1, 2));
 
   // The back button at the bottom left returns to frame 1; the rabbit's balloon goes on again.
-  ASSERT_TRUE(ClickUntil(viewX_ + 10, viewY_ + viewH_ - 10,
-                         [&] { return Count(Log(), FrameLine(1)) >= 2; }))
-      << "the back button did not return to frame 1";
+  ASSERT_TRUE(ClickUntil(viewX_ + 10, viewY_ + viewH_ - 10, [&] {
+    return Count(Log(), FrameLine(1)) >= 2;
+  })) << "the back button did not return to frame 1";
   ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 1, 2, 2));
   ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 2, 3));
 

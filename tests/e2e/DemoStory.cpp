@@ -54,8 +54,8 @@ bool WindowPoint(const Package& package, int row, int frame, scene::Float3 local
       engine::ToRadians(s.m_fieldOfView), static_cast<float>(width) / static_cast<float>(height),
       s.m_nearClip, s.m_farClip);
   const engine::Float4x4 world = engine::GetWorldMatrix(package.rows[row], frame);
-  const scene::Float3 clip =
-      engine::Vec3TransformCoord(engine::Vec3TransformCoord(local, engine::MatrixMultiply(world, view)), projection);
+  const scene::Float3 clip = engine::Vec3TransformCoord(
+      engine::Vec3TransformCoord(local, engine::MatrixMultiply(world, view)), projection);
   x = (clip.x + 1.0f) / 2.0f * static_cast<float>(width);
   y = (1.0f - clip.y) / 2.0f * static_cast<float>(height);
   return clip.z > 0.0f && clip.z < 1.0f;
