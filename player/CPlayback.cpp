@@ -123,8 +123,14 @@ bool CPlayback::IsBalloonFocused(int row) {
   const scene::Float4 p = m_ports.renderer.ProjectOrigin(row);
   const int w = m_ports.renderer.ViewportWidth();
   const int h = m_ports.renderer.ViewportHeight();
-  const int sx = w / 2 + static_cast<int>(std::trunc(p.x / p.w * static_cast<float>(w / 2)));
-  const int sy = h / 2 - static_cast<int>(std::trunc(p.y / p.w * static_cast<float>(h / 2)));
+  const double dx = std::trunc(static_cast<double>(p.x) / p.w * (w / 2));
+  const double dy = std::trunc(static_cast<double>(p.y) / p.w * (h / 2));
+  // A point on the camera's plane projects nowhere: it is not in view.
+  if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > 1e9 || std::abs(dy) > 1e9) {
+    return false;
+  }
+  const int sx = w / 2 + static_cast<int>(dx);
+  const int sy = h / 2 - static_cast<int>(dy);
   return w / 3 < sx && sx < 2 * w / 3 && h / 5 < sy && sy < 7 * h / 6;
 }
 

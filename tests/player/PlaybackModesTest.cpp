@@ -166,11 +166,14 @@ TEST(Mode4, BalloonsSpeakOnlyWhenLookedAt) {
   const int side = s.Balloon(0, u"side");
   s.renderer.clip[near] = {0, 0, 0, 1};    // the middle of the view
   s.renderer.clip[side] = {0.9f, 0, 0, 1};  // right edge
+  const int flat = s.Balloon(0, u"on the camera plane");
+  s.renderer.clip[flat] = {0.5f, 0, 0, 0};
   s.Open();
   s.Ticks(1);
   EXPECT_EQ(s.sounds.played, (std::vector<std::u16string>{u"voice1.wav"}));
   EXPECT_TRUE(s.rows[near].m_soundStarted);
   EXPECT_FALSE(s.rows[side].m_soundStarted);
+  EXPECT_FALSE(s.rows[flat].m_soundStarted);
   EXPECT_GE(s.renderer.frames, 1);
   s.Click(side);
   EXPECT_EQ(s.scene.m_frame, 0);
