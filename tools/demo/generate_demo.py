@@ -294,11 +294,6 @@ def balloon_uv(x, y):
     return (u, v)
 
 
-def balloon_outline(x, y):
-    """The rounded rectangle's edge point at angle-like parameter: corners rounded by r."""
-    return (x, y)
-
-
 def rounded_rect(w, h, r, steps=4):
     points = []
     corners = ((w / 2 - r, h / 2 - r, 0), (-w / 2 + r, h / 2 - r, 90),
