@@ -41,7 +41,7 @@ class CliStory : public ::testing::Test {
 }  // namespace
 
 TEST_F(CliStory, BuildOfInfoWritesTheSameBytes) {
-  const std::string sample = std::string(VARIRER_SOURCE_DIR) + "/samples/sample.story.json";
+  const std::string sample = std::string(VARIRER_SOURCE_DIR) + "/tests/cli/fixtures/story.json";
   const auto doc = dir_ / "a.varirer";
   ASSERT_EQ(Cli({"build", sample, "-o", doc.string()}).status, 0);
   const auto info = Cli({"info", doc.string()});
@@ -95,7 +95,7 @@ TEST_F(CliStory, PackagesListTheirContentsWithHashes) {
 
 TEST_F(CliStory, UnreadableFilesFailWithOneLine) {
   const auto doc = dir_ / "a.varirer";
-  ASSERT_EQ(Cli({"build", std::string(VARIRER_SOURCE_DIR) + "/samples/sample.story.json", "-o",
+  ASSERT_EQ(Cli({"build", std::string(VARIRER_SOURCE_DIR) + "/tests/cli/fixtures/story.json", "-o",
                  doc.string()})
                 .status,
             0);
