@@ -571,23 +571,18 @@ void CPlayback::MouseMove(int x, int y) {
   m_lastY = y;
 }
 
-void CPlayback::KeyDown(MoveKey key) {
+bool& CPlayback::KeyFlag(MoveKey key) {
   switch (key) {
-    case MoveKey::Left: m_keyLeft = true; break;
-    case MoveKey::Right: m_keyRight = true; break;
-    case MoveKey::Forward: m_keyForward = true; break;
-    case MoveKey::Back: m_keyBack = true; break;
+    case MoveKey::Left: return m_keyLeft;
+    case MoveKey::Right: return m_keyRight;
+    case MoveKey::Forward: return m_keyForward;
+    case MoveKey::Back: break;
   }
+  return m_keyBack;
 }
 
-void CPlayback::KeyUp(MoveKey key) {
-  switch (key) {
-    case MoveKey::Left: m_keyLeft = false; break;
-    case MoveKey::Right: m_keyRight = false; break;
-    case MoveKey::Forward: m_keyForward = false; break;
-    case MoveKey::Back: m_keyBack = false; break;
-  }
-}
+void CPlayback::KeyDown(MoveKey key) { KeyFlag(key) = true; }
+void CPlayback::KeyUp(MoveKey key) { KeyFlag(key) = false; }
 
 void CPlayback::Wheel(int delta) {
   switch (Mode()) {

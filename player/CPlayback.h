@@ -113,6 +113,7 @@ class CPlayback {
   bool JumpFromPickedBalloon(int x, int y, bool needSoundStarted, bool setPrevious);
   scene::Float3 NegatedBalloonMean(std::int32_t frame, bool firstCells, bool& found) const;
   void AdvanceAnimations();
+  bool& KeyFlag(MoveKey key);
 
   scene::DOrezErodoz3O& m_scene;
   scene::RowList& m_rows;

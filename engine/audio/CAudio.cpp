@@ -127,15 +127,15 @@ std::int32_t CAudio::FindSound(std::u16string_view name) {
   return -1;
 }
 
-Result CAudio::Play(std::u16string_view name) {
-  if (!m_output) return kFail;
+// Restarts the first sound with a voice named name (lower-cased on the way); kFail when none.
+Result CAudio::Restart(std::u16string_view name, bool loop) {
   const std::u16string wanted = LowerSoundName(name);
   for (auto& sound : m_sounds) {
     AlVoice* voice = VoiceOf(sound);
     if (voice == nullptr) continue;
     sound.m_name = LowerSoundName(sound.m_name);
     if (sound.m_name != wanted) continue;
-    const Result result = voice->Start(false);
+    const Result result = voice->Start(loop);
     if (Failed(result)) {
       // The voice is given up; the samples stay, so a package still carries the sound.
       Print("Error %#X submitting source buffer\n", Code(result));
@@ -143,6 +143,12 @@ Result CAudio::Play(std::u16string_view name) {
     }
     return result;
   }
+  return kFail;
+}
+
+Result CAudio::Play(std::u16string_view name) {
+  if (!m_output) return kFail;
+  if (FindVoiced(name)) return Restart(name, false);
   StopAll();
   return kOk;
 }
@@ -152,20 +158,15 @@ Result CAudio::Play(std::u16string_view name, bool loop) {
     StopAll();
     return kOk;
   }
+  return Restart(name, loop);
+}
+
+bool CAudio::FindVoiced(std::u16string_view name) const {
   const std::u16string wanted = LowerSoundName(name);
-  for (auto& sound : m_sounds) {
-    AlVoice* voice = VoiceOf(sound);
-    if (voice == nullptr) continue;
-    sound.m_name = LowerSoundName(sound.m_name);
-    if (sound.m_name != wanted) continue;
-    const Result result = voice->Start(loop);
-    if (Failed(result)) {
-      Print("Error %#X submitting source buffer\n", Code(result));
-      sound.m_voice.reset();
-    }
-    return result;
+  for (const auto& sound : m_sounds) {
+    if (VoiceOf(sound) != nullptr && LowerSoundName(sound.m_name) == wanted) return true;
   }
-  return kFail;
+  return false;
 }
 
 bool CAudio::IsPlaying() const {

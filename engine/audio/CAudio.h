@@ -101,6 +101,8 @@ class CAudio {
   enum class Role { Editor, Player };
 
   void Start(const OutputOpener& openOutput);
+  Result Restart(std::u16string_view name, bool loop);
+  bool FindVoiced(std::u16string_view name) const;
   void StopAll();
   void ReleaseVoices();
 
