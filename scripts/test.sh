@@ -23,7 +23,7 @@ cmake --build build-fuzz
 for harness in build-fuzz/fuzz/*; do
   [ -f "$harness" ] && [ -x "$harness" ] || continue
   name=$(basename "$harness")
-  corpus=fuzz/$name/corpus
+  corpus=fuzz/${name%_fuzzer}/corpus
   [ -d "$corpus" ] || continue
   echo "-- $name"
   "$harness" -runs=0 "$corpus" 2>&1 | tail -n 2
