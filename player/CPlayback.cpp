@@ -367,6 +367,14 @@ void CPlayback::StepBack() {
 
 // ---- Events ------------------------------------------------------------------------------
 
+void CPlayback::AdvanceOnRequest() {
+  if (!m_scene.m_fadeFinished) return;
+  m_scene.m_fadeFinished = false;
+  m_previous = Current();
+  Current() += 1;
+  EnterFrame(0.0f);
+}
+
 void CPlayback::Tick() {
   const float step = Step();
   switch (Mode()) {
@@ -404,12 +412,7 @@ void CPlayback::Tick() {
           }
         }
       }
-      if (m_scene.m_fadeFinished) {
-        m_scene.m_fadeFinished = false;
-        m_previous = Current();
-        Current() += 1;
-        EnterFrame(0.0f);
-      }
+      AdvanceOnRequest();
       break;
     case 3:
       if (HasRowsAndModels() && m_rows[0].Cell(m_previous) && m_rows[0].Cell(Current())) {
@@ -430,12 +433,7 @@ void CPlayback::Tick() {
       if (Current() > 0) m_t = std::min(1.0f, m_t + step);
       m_spin *= kSpinDecay;
       m_scene.m_viewCamera.m_rotation.y += m_spin;
-      if (m_scene.m_fadeFinished) {
-        m_scene.m_fadeFinished = false;
-        m_previous = Current();
-        Current() += 1;
-        EnterFrame(0.0f);
-      }
+      AdvanceOnRequest();
       break;
     case 6:
       if (!m_ports.sounds.IsPlaying()) {
@@ -456,12 +454,7 @@ void CPlayback::Tick() {
         CameraSpline(m_previous, Current(), m_t);
         if (Current() > 0) m_t = std::min(1.0f, m_t + step);
       }
-      if (m_scene.m_fadeFinished) {
-        m_scene.m_fadeFinished = false;
-        m_previous = Current();
-        Current() += 1;
-        EnterFrame(0.0f);
-      }
+      AdvanceOnRequest();
       break;
     default:
       break;

@@ -114,6 +114,8 @@ class CPlayback {
   scene::Float3 NegatedBalloonMean(std::int32_t frame, bool firstCells, bool& found) const;
   void AdvanceAnimations();
   bool& KeyFlag(MoveKey key);
+  // The advance request of a finished fade: on to the next frame.
+  void AdvanceOnRequest();
 
   scene::DOrezErodoz3O& m_scene;
   scene::RowList& m_rows;
