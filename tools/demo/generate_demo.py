@@ -23,32 +23,8 @@ import sys
 import tempfile
 import zlib
 
-# ---------------------------------------------------------------------------------------------
-# Vectors
-
-
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
-
-
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
-
-
-def mul(a, s):
-    return (a[0] * s, a[1] * s, a[2] * s)
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def dot(a, b):
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
-
-
-def norm(a):
-    return mul(a, 1.0 / math.sqrt(dot(a, a)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from meshgen import add, box, cross, dot, mul, norm, sub  # noqa: E402
 
 
 # ---------------------------------------------------------------------------------------------
@@ -164,27 +140,6 @@ class Mesh:
     def front_face(self, material, indices, uvs=None):
         """A flat face whose corners are already clockwise as seen from its front."""
         self.faces.append((material, list(indices), uvs))
-
-
-def box(mesh, material, centre, half):
-    hx, hy, hz = half
-    idx = {}
-    for sx in (-1, 1):
-        for sy in (-1, 1):
-            for sz in (-1, 1):
-                idx[(sx, sy, sz)] = mesh.vertex((centre[0] + sx * hx, centre[1] + sy * hy,
-                                                 centre[2] + sz * hz))
-    for axis in range(3):
-        for side in (-1, 1):
-            corners = []
-            for a, b in ((-1, -1), (-1, 1), (1, 1), (1, -1)):
-                key = [0, 0, 0]
-                key[axis] = side
-                others = [k for k in range(3) if k != axis]
-                key[others[0]] = a
-                key[others[1]] = b
-                corners.append(idx[tuple(key)])
-            mesh.face(material, corners, centre)
 
 
 def prism(mesh, material, start, length, radius, sides=8):

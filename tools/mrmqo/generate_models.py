@@ -15,30 +15,13 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from meshgen import add, box, cross, dot, mul, sub  # noqa: E402
+
 RED = (1.0, 0.0, 0.0, 1.0)
 GREEN = (0.0, 1.0, 0.0, 1.0)
 BLUE = (0.0, 0.0, 1.0, 1.0)
 YELLOW = (1.0, 1.0, 0.0, 1.0)
-
-
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
-
-
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
-
-
-def mul(a, s):
-    return (a[0] * s, a[1] * s, a[2] * s)
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def dot(a, b):
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
 
 
 class Mesh:
@@ -72,27 +55,6 @@ def frame(axis):
     u = mul(u, 1.0 / math.sqrt(dot(u, u)))
     v = cross(axis, u)
     return u, v
-
-
-def box(mesh, material, centre, half):
-    hx, hy, hz = half
-    idx = {}
-    for sx in (-1, 1):
-        for sy in (-1, 1):
-            for sz in (-1, 1):
-                idx[(sx, sy, sz)] = mesh.vertex((centre[0] + sx * hx, centre[1] + sy * hy,
-                                                 centre[2] + sz * hz))
-    for axis in range(3):
-        for side in (-1, 1):
-            corners = []
-            for a, b in ((-1, -1), (-1, 1), (1, 1), (1, -1)):
-                key = [0, 0, 0]
-                key[axis] = side
-                others = [k for k in range(3) if k != axis]
-                key[others[0]] = a
-                key[others[1]] = b
-                corners.append(idx[tuple(key)])
-            mesh.face(material, corners, centre)
 
 
 def prism(mesh, material, start, axis, length, radius, sides=8):
