@@ -244,7 +244,7 @@ gpu::Result CRenderer::RenderFrame() {
   return kind_ == ProgramKind::Editor ? RenderEditorFrame() : RenderPlayerFrame();
 }
 
-void CRenderer::BindFrameState() {
+void CRenderer::BeginFrame() {
   // A context shared with a GUI may have changed the output and fixed states since the last
   // frame; they are bound again before drawing.
   gpu::Device& device = *scene_.m_device;
@@ -252,6 +252,14 @@ void CRenderer::BindFrameState() {
   device.SetViewport(scene_.m_viewport);
   device.SetRasterizerState(rasterizerState_);
   device.SetBlendState(blendState_);
+
+  const Float4 backColour = ColourOf(scene_.m_backColor);
+  const float back[4] = {backColour.x, backColour.y, backColour.z, 1.0f};
+  device.ClearRenderTarget(renderTarget_, back);
+  device.ClearDepth(depthBuffer_, 1.0f);
+  device.SetVertexShader(vertexShader_);
+  device.SetTopology(gpu::Topology::TriangleList);
+  scene_.m_world = Float4x4::Identity();
 }
 
 void CRenderer::ComputeLightAndProjection() {
@@ -276,15 +284,7 @@ gpu::Result CRenderer::RenderEditorFrame() {
   const std::size_t rowCount = rows_.size();
   auto rowExists = [&](std::size_t i) { return i < rowCount; };
 
-  BindFrameState();
-  const float back[4] = {ColourOf(scene_.m_backColor).x, ColourOf(scene_.m_backColor).y,
-                         ColourOf(scene_.m_backColor).z, 1.0f};
-  device.ClearRenderTarget(renderTarget_, back);
-  device.ClearDepth(depthBuffer_, 1.0f);
-
-  device.SetVertexShader(vertexShader_);
-  device.SetTopology(gpu::Topology::TriangleList);
-  scene_.m_world = Float4x4::Identity();
+  BeginFrame();
   const Float4x4 overlay = OverlayProjection();
   const Float4x4 identity = Float4x4::Identity();
 
@@ -386,14 +386,7 @@ gpu::Result CRenderer::RenderPlayerFrame() {
   const std::int32_t frame = scene_.m_frame;
   const std::size_t rowCount = rows_.size();
 
-  BindFrameState();
-  const Float4 backColour = ColourOf(scene_.m_backColor);
-  const float back[4] = {backColour.x, backColour.y, backColour.z, 1.0f};
-  device.ClearRenderTarget(renderTarget_, back);
-  device.ClearDepth(depthBuffer_, 1.0f);
-  device.SetVertexShader(vertexShader_);
-  device.SetTopology(gpu::Topology::TriangleList);
-  scene_.m_world = Float4x4::Identity();
+  BeginFrame();
   const Float4x4 overlay = OverlayProjection();
   const Float4x4 identity = Float4x4::Identity();
 

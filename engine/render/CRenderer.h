@@ -103,7 +103,9 @@ class CRenderer {
  private:
   gpu::Result RenderEditorFrame();
   gpu::Result RenderPlayerFrame();
-  void BindFrameState();
+  // Binds the output and fixed states, clears to the back colour and depth 1, and sets the
+  // vertex program, triangle lists and an identity world matrix.
+  void BeginFrame();
   void ComputeLightAndProjection();
   gpu::Result UploadText();
 
