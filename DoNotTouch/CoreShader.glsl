@@ -71,12 +71,18 @@ in vec2 vTexcoord;
 out vec4 fragColour;
 
 // A directional light shining along the view: ambient, diffuse, emissive and a specular term
-// (the light and the eye share the direction, so the highlight is where the normal faces the eye
+// (the light and the eye share the direction, so the highlight is where the face looks at the eye
 // and the specular factor is the diffuse one raised to the power).
+//
+// Faces are wound as the modeller writes them, clockwise seen from their front; the culling keeps
+// those that show clockwise on screen. The model normal (p0 - p1) x (p0 - p2) of such a face
+// points behind it, into the solid. The light direction is the direction the camera looks in, so
+// a face that looks at the camera has its normal along the light: the diffuse term is the cosine
+// between the two, and faces turned away from the light get none.
 vec4 Lit() {
   float len2 = dot(vNormal, vNormal);
   vec3 n = len2 > 0.0 ? vNormal * inversesqrt(len2) : vec3(0.0);
-  float diffuse = max(dot(n, -c[152].xyz), 0.0);
+  float diffuse = max(dot(n, c[152].xyz), 0.0);
   vec4 colour = c[154];
   vec3 rgb = colour.rgb * (c[157].x * diffuse + c[155].rgb + vec3(c[158].x));
   // Materials without specular (most) skip the power.
