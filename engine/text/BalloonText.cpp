@@ -1,6 +1,8 @@
 #include "engine/text/BalloonText.h"
 
 #include <cairo.h>
+#include <climits>
+#include <algorithm>
 #include <pango/pangocairo.h>
 
 #include "platform/Encoding.h"
@@ -74,7 +76,10 @@ gpu::Result BalloonText::Render(const std::u16string& words, float dpi,
     pango_cairo_update_layout(cr, impl.layout);
     const std::string text = platform::ToUtf8(words);
     pango_layout_set_text(impl.layout, text.data(), static_cast<int>(text.size()));
-    pango_layout_set_width(impl.layout, static_cast<int>(width * PANGO_SCALE));
+    // A huge cell scale (from a document or package) makes the target enormous in its own
+    // units; the wrap width is kept within what Pango's integer units hold.
+    const double wrap = std::min(width * PANGO_SCALE, static_cast<double>(INT_MAX));
+    pango_layout_set_width(impl.layout, static_cast<int>(wrap));
     PangoRectangle logical{};
     pango_layout_get_extents(impl.layout, nullptr, &logical);
     const double textHeight = static_cast<double>(logical.height) / PANGO_SCALE;

@@ -166,6 +166,14 @@ std::string ShaderLog(GLuint shader) {
   return log;
 }
 
+// Errors are sticky until read: one left behind by an earlier call (of ours or of a toolkit
+// sharing the context) would otherwise be taken for a failure of the next creation. A lost
+// context may report an error on every read, so the loop is bounded.
+void ClearErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
 std::string ProgramLog(GLuint program) {
   GLint length = 0;
   glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
@@ -215,6 +223,7 @@ GlDevice::~GlDevice() {
 }
 
 Result GlDevice::CreateVertexBuffer(const void* data, std::size_t bytes, BufferHandle& buffer) {
+  ClearErrors();
   if (bytes == 0 || data == nullptr) return kInvalidArg;
   auto created = std::make_shared<GlBuffer>(alive_, GL_ARRAY_BUFFER);
   glBindBuffer(GL_ARRAY_BUFFER, created->name);
@@ -229,6 +238,7 @@ Result GlDevice::CreateVertexBuffer(const void* data, std::size_t bytes, BufferH
 }
 
 Result GlDevice::CreateTexture2D(const TextureDesc& desc, Texture2DHandle& texture) {
+  ClearErrors();
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   if (desc.width == 0 || desc.height == 0 || desc.width > static_cast<std::uint32_t>(maxSize) ||
@@ -379,6 +389,7 @@ Result GlDevice::CreateInputLayout(const VertexElement* elements, std::size_t co
 }
 
 Result GlDevice::CreateConstantBuffer(std::size_t bytes, BufferHandle& buffer) {
+  ClearErrors();
   if (bytes == 0 || bytes % 16 != 0) return kInvalidArg;
   GLint maxBlock = 0;
   glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maxBlock);
@@ -442,6 +453,7 @@ Result GlDevice::CreateBlendState(const BlendDesc& desc, StateHandle& state) {
 
 Result GlDevice::CreateRenderTarget(std::uint32_t width, std::uint32_t height,
                                     RenderTargetHandle& target) {
+  ClearErrors();
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(maxSize) ||
@@ -468,6 +480,7 @@ Result GlDevice::CreateRenderTarget(std::uint32_t width, std::uint32_t height,
 
 Result GlDevice::CreateDepthBuffer(std::uint32_t width, std::uint32_t height,
                                    DepthBufferHandle& depth) {
+  ClearErrors();
   if (width == 0 || height == 0) return kInvalidArg;
   auto created = std::make_shared<GlDepth>(alive_);
   created->width = width;
@@ -566,6 +579,7 @@ Result GlDevice::Present(const RenderTargetHandle& target) {
 
 Result GlDevice::ReadPixels(const RenderTargetHandle& target, std::vector<std::uint8_t>& bgra,
                             std::uint32_t& width, std::uint32_t& height) {
+  ClearErrors();
   auto* gl = dynamic_cast<GlTarget*>(target.get());
   if (gl == nullptr) return kInvalidArg;
   const std::size_t row = std::size_t{gl->width} * 4;

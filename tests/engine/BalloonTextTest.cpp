@@ -100,6 +100,21 @@ TEST_F(BalloonTextTest, ZeroScaleKeepsNinetySixDpiAndNoRowDrawsNoWords) {
   }
 }
 
+TEST_F(BalloonTextTest, HugeCellScalesDrawAndLeaveTheSurfaceUsable) {
+  const scene::Float4 white{1, 1, 1, 1};
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  const int normal = Measure().Height();
+  // Scales a document or package may carry: the text shrinks to nothing, the wrap width grows
+  // past what Pango's units hold.
+  for (const float scale : {1e4f, 1e7f, 1e20f, 3e38f}) {
+    rows_[1].m_cells[0].m_motion.m_scale.x = scale;
+    EXPECT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk) << scale;
+  }
+  rows_[1].m_cells[0].m_motion.m_scale.x = 1;
+  ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);
+  EXPECT_EQ(Measure().Height(), normal);
+}
+
 TEST_F(BalloonTextTest, NewWordsAndColoursAreDrawnAgain) {
   const scene::Float4 white{1, 1, 1, 1};
   ASSERT_EQ(renderer_->RenderD2DContentIntoSurface(1, white), gpu::kOk);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +103,45 @@ TEST_F(DeviceTest, ResizeIgnoresSidesUnderOneHundred) {
   EXPECT_EQ(scene_.m_viewport.width, 300.0f);
   // The projection follows the new aspect.
   EXPECT_NEAR(scene_.m_projection(1, 1) / scene_.m_projection(0, 0), 3.0f, 1e-4);
+}
+
+TEST_F(DeviceTest, AnErrorLeftByAnEarlierCallDoesNotFailTheNextCreation) {
+  ASSERT_EQ(CreateWith(engine::ProgramKind::Editor, enginetest::ShaderPath()), gpu::kOk);
+  gpu::Device& device = *scene_.m_device;
+  const float vertex[16] = {};
+  // Each creation after a call that leaves an error behind (a texture unit far past the last).
+  const std::vector<std::pair<const char*, std::function<gpu::Result()>>> creations = {
+      {"vertex buffer",
+       [&] {
+         gpu::BufferHandle b;
+         return device.CreateVertexBuffer(vertex, sizeof vertex, b);
+       }},
+      {"texture",
+       [&] {
+         gpu::Texture2DHandle t;
+         return device.CreateTexture2D({8, 8, gpu::Format::B8G8R8A8Unorm}, t);
+       }},
+      {"constant buffer",
+       [&] {
+         gpu::BufferHandle b;
+         return device.CreateConstantBuffer(2560, b);
+       }},
+      {"render target",
+       [&] {
+         gpu::RenderTargetHandle t;
+         return device.CreateRenderTarget(32, 32, t);
+       }},
+      {"depth buffer",
+       [&] {
+         gpu::DepthBufferHandle d;
+         return device.CreateDepthBuffer(32, 32, d);
+       }},
+  };
+  for (const auto& [what, create] : creations) {
+    device.SetTexture(1u << 20, {});
+    EXPECT_EQ(create(), gpu::kOk) << what;
+  }
+  device.SetTexture(0, {});
 }
 
 }  // namespace
