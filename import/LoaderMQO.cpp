@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "import/DrawLists.h"
+#include "import/FileLookup.h"
 #include "import/Normals.h"
 #include "import/Numbers.h"
 #include "import/Texture.h"
@@ -421,7 +422,9 @@ void LoaderMQO::ReadFaceLine(scene::CModel& model) {
 
 int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
                         scene::CModel& model) {
-  const std::filesystem::path file = platform::NativePath(path);
+  const std::filesystem::path file = FindFileIgnoringCase(platform::NativePath(path));
+  // Only regular files: opening a pipe or a device would wait on it, or read without end.
+  if (!IsRegularFile(file)) return kLoadCannotOpen;
   std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
   if (!stream) return kLoadCannotOpen;
   std::error_code ec;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "import/FileLookup.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -54,7 +55,7 @@ bool CopyImageFile(const std::u16string& folder, const std::u16string& name,
                                               ? 0
                                               : name.find_last_of(u"/\\") + 1);
   const std::filesystem::path destination = exportFolder / "models" / platform::NativePath(base);
-  const std::filesystem::path source = platform::NativePath(folder + u"/" + name);
+  const std::filesystem::path source = FindFileIgnoringCase(platform::NativePath(folder + u"/" + name));
   std::error_code ec;
   std::filesystem::copy_file(source, destination,
                              std::filesystem::copy_options::overwrite_existing, ec);
@@ -66,16 +67,15 @@ bool CopyImageFile(const std::u16string& folder, const std::u16string& name,
 bool LoadTexture(scene::CMaterial& material, gpu::Device* device) {
   material.m_pixels.reset();
   material.m_width = material.m_height = material.m_channels = 0;
-  const std::filesystem::path file =
+  const std::filesystem::path file = FindFileIgnoringCase(
       material.m_textureFolder.empty()
           ? platform::NativePath(material.m_texture)
           : platform::ResolveStored(platform::NativePath(material.m_textureFolder),
-                                    material.m_texture);
+                                    material.m_texture));
   // Only regular files: a name from a model file must not make the reader wait on a device or a
   // pipe.
-  std::error_code ec;
   std::unique_ptr<std::FILE, FileCloser> stream(
-      std::filesystem::is_regular_file(file, ec) ? std::fopen(file.c_str(), "rb") : nullptr);
+      IsRegularFile(file) ? std::fopen(file.c_str(), "rb") : nullptr);
   if (stream) {
     int width = 0, height = 0, channels = 0;
     // stbi_load_* reduces 16-bit images to 8 bits per channel and does not flip rows.
