@@ -1,6 +1,10 @@
 // What balloon words mean in the player: questions with typed answers, check boxes, the answer
 // list and the links to web addresses and further packages.
+#include <filesystem>
+
+#include "platform/Encoding.h"
 #include "platform/FullWidth.h"
+#include "platform/Paths.h"
 #include "player/CPlayback.h"
 
 namespace player {
@@ -147,7 +151,12 @@ void CPlayback::OpenBalloonLinks(const CTimeLineData& cell, bool full) {
     if (question != std::u16string::npos && question == line.size() - 1) line += BuildAnswerQuery();
     m_ports.opener.OpenAddress(line);
   }
-  if (Has(line, u".mrpak")) m_ports.opener.OpenPackage(m_programFolder + line);
+  if (Has(line, u".mrpak")) {
+    // Links are stored paths: either separator, relative to the program folder unless absolute.
+    const std::filesystem::path package =
+        platform::ResolveStored(platform::NativePath(m_programFolder), line);
+    m_ports.opener.OpenPackage(platform::FromUtf8(package.string()));
+  }
 }
 
 }  // namespace player

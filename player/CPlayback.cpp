@@ -19,6 +19,7 @@ constexpr float kEyeHeight = 200.0f;
 constexpr float kNoGroundDistance = 10200.0f;
 constexpr float kPickStart = 1000000.0f;
 constexpr float kWheelStep = 0.1f;
+constexpr int kWheelNotch = 120;
 constexpr float kSpinDecay = 0.98f;
 constexpr std::int32_t kIdleFrom = 30;
 constexpr std::int32_t kIdleLimit = 99;
@@ -375,7 +376,29 @@ void CPlayback::AdvanceOnRequest() {
   EnterFrame(0.0f);
 }
 
+namespace {
+// Marks a playback event as running. A port may run the shell's event loop inside an event (a
+// message box about a package link); the ticks and clicks it delivers then are dropped instead of
+// changing the story under the event that is still running.
+class EventScope {
+ public:
+  explicit EventScope(bool& running) : running_(running), entered_(!running) { running_ = true; }
+  ~EventScope() {
+    if (entered_) running_ = false;
+  }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  bool& running_;
+  bool entered_;
+};
+}  // namespace
+
 void CPlayback::Tick() {
+  const EventScope event(m_inEvent);
+  if (!event.Entered()) return;
   const float step = Step();
   switch (Mode()) {
     case 1:
@@ -514,6 +537,8 @@ bool CPlayback::JumpFromPickedBalloon(int x, int y, bool needSoundStarted, bool 
 }
 
 void CPlayback::LeftDown(int x, int y) {
+  const EventScope event(m_inEvent);
+  if (!event.Entered()) return;
   m_leftHeld = true;
   m_lastX = x;
   m_lastY = y;
@@ -544,6 +569,8 @@ void CPlayback::LeftDown(int x, int y) {
 void CPlayback::LeftUp() { m_leftHeld = false; }
 
 void CPlayback::RightDown(int x, int y) {
+  const EventScope event(m_inEvent);
+  if (!event.Entered()) return;
   m_rightHeld = true;
   m_lastX = x;
   m_lastY = y;
@@ -578,12 +605,25 @@ void CPlayback::KeyDown(MoveKey key) { KeyFlag(key) = true; }
 void CPlayback::KeyUp(MoveKey key) { KeyFlag(key) = false; }
 
 void CPlayback::Wheel(int delta) {
+  // A turn with no vertical part (a tilt wheel, a sideways swipe) is no step.
+  if (delta == 0) return;
+  const EventScope event(m_inEvent);
+  if (!event.Entered()) return;
   switch (Mode()) {
-    case 3:
-      m_t += delta <= 0 ? kWheelStep : -kWheelStep;
-      m_t = std::max(m_t, 0.0f);
-      Mode3Step();
+    case 3: {
+      // Fine-grained wheels and touchpads send many small deltas: they add up to one step a
+      // notch (120). A turn the other way starts counting afresh.
+      if ((m_wheelRest < 0) != (delta < 0)) m_wheelRest = 0;
+      m_wheelRest += delta;
+      while (m_wheelRest <= -kWheelNotch || m_wheelRest >= kWheelNotch) {
+        const bool towardsUser = m_wheelRest < 0;
+        m_wheelRest += towardsUser ? kWheelNotch : -kWheelNotch;
+        m_t += towardsUser ? kWheelStep : -kWheelStep;
+        m_t = std::max(m_t, 0.0f);
+        Mode3Step();
+      }
       break;
+    }
     case 2:
     case 4:
     case 5: {

@@ -7,7 +7,9 @@
 //   Tick()                  every 30 ms
 //   LeftDown/LeftUp/RightDown/RightUp/MouseMove(x, y)   client coordinates
 //   KeyDown/KeyUp(key)      movement keys
-//   Wheel(delta)            120 a notch, negative towards the user
+//   Wheel(delta)            120 a notch, negative towards the user; 0 (no vertical part) is
+//                           ignored, smaller deltas add up
+//   Events arriving while another one is handled (from an event loop a port runs) are dropped.
 //   Reset(hint)             after every update of the document (hint 1 after an open)
 #include <array>
 #include <cstdint>
@@ -135,6 +137,10 @@ class CPlayback {
   bool m_goingBack = false;
   std::int32_t m_idleTicks = 0;
   std::vector<std::u16string> m_answers;
+  // Wheel movement not yet making a whole notch (mode 3).
+  int m_wheelRest = 0;
+  // An event (tick, press, wheel) is being handled.
+  bool m_inEvent = false;
 };
 
 // Row roles by name.

@@ -132,6 +132,9 @@ TEST(BalloonForms, LinksOpenAddressesWithAnswersAndPackages) {
       {u"http://x.jp/?q=1&r", true, {u"http://x.jp/?q=1&r"}, {}},
       {u"http://x.jp/next.mrpak", true, {u"http://x.jp/next.mrpak"}, {u"/prog/http://x.jp/next.mrpak"}},
       {u"Chapter2.mrpak", true, {}, {u"/prog/Chapter2.mrpak"}},
+      // Links written on Windows: either separator; an absolute link stays where it points.
+      {u"sub\\next.mrpak", true, {}, {u"/prog/sub/next.mrpak"}},
+      {u"/stories/next.mrpak", true, {}, {u"/stories/next.mrpak"}},
       {u"http://x.jp/?\r\nmore", false, {u"http://x.jp/?"}, {}},
       {u"Chapter2.mrpak", false, {}, {}},
       {u" http://x.jp/", true, {}, {}},

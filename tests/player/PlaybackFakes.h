@@ -1,5 +1,6 @@
 #pragma once
 // Fakes of the playback ports and a small story to play.
+#include <functional>
 #include <map>
 #include <set>
 #include <optional>
@@ -83,8 +84,13 @@ class FakeTimer : public player::Timer {
 class FakeOpener : public player::Opener {
  public:
   void OpenAddress(const std::u16string& a) override { addresses.push_back(a); }
-  void OpenPackage(const std::u16string& p) override { packages.push_back(p); }
+  void OpenPackage(const std::u16string& p) override {
+    packages.push_back(p);
+    if (whileOpening) whileOpening();
+  }
   std::vector<std::u16string> addresses, packages;
+  // Runs inside OpenPackage, as a shell's event loop runs under a message box about the package.
+  std::function<void()> whileOpening;
 };
 
 // A story: row 0 the camera, then rows named as given, each with a model of two materials (the

@@ -160,6 +160,54 @@ TEST(Mode3, TheWheelDrivesTimeAndWrapsToFrameZero) {
   EXPECT_EQ(s.scene.m_frame, 0) << "past row 0's last key play starts over";
 }
 
+TEST(Mode3, WheelTurnsWithoutVerticalPartAreNoStepAndSmallDeltasAddUpToANotch) {
+  Story s(3, 3);
+  s.Balloon(0, u"a");
+  s.Open();
+  for (int i = 0; i < 5; ++i) s.playback.Wheel(0);  // sideways swipes, tilt wheels
+  EXPECT_EQ(s.scene.m_frame, 0);
+  // A touchpad: four quarters of a notch make one step.
+  for (int i = 0; i < 3; ++i) s.playback.Wheel(-30);
+  EXPECT_EQ(s.scene.m_frame, 0);
+  s.playback.Wheel(-30);
+  EXPECT_EQ(s.scene.m_frame, 1);
+  EXPECT_EQ(s.playback.CameraProgress(), 0.0f);
+  for (int i = 0; i < 11; ++i) s.playback.Wheel(-11);  // 121: one step of 0.1, 1 left over
+  EXPECT_NEAR(s.playback.CameraProgress(), 0.1f, 1e-6);
+  // Turning back starts afresh: the leftover does not count against it.
+  for (int i = 0; i < 3; ++i) s.playback.Wheel(40);
+  EXPECT_NEAR(s.playback.CameraProgress(), 0.0f, 1e-6);
+  // A mouse notch of 240 at once is two steps.
+  s.playback.Wheel(-240);
+  EXPECT_NEAR(s.playback.CameraProgress(), 0.2f, 1e-6);
+}
+
+TEST(Playback, EventsFromAnEventLoopInsideAnEventAreDropped) {
+  Story s(1);
+  const int a = s.Balloon(0, u"こんにちは");
+  const int b = s.Balloon(1, u"Chapter2.mrpak");
+  s.Open();
+  s.Ticks(1);
+  float progress = -1;
+  std::int32_t frame = -1;
+  // The package cannot be opened; while its message is shown the timer and the mouse go on.
+  s.opener.whileOpening = [&] {
+    s.Ticks(30);
+    s.Click(b);
+    s.playback.Wheel(-120);
+    progress = s.playback.CameraProgress();
+    frame = s.scene.m_frame;
+  };
+  s.Click(a);
+  ASSERT_EQ(s.opener.packages.size(), 1u);
+  EXPECT_EQ(frame, 1);
+  EXPECT_EQ(progress, 0.0f) << "no tick ran inside the click";
+  // Afterwards the ticks run again.
+  s.opener.whileOpening = nullptr;
+  s.Ticks(10);
+  EXPECT_NEAR(s.playback.CameraProgress(), 10.0f / 45.0f, 1e-4);
+}
+
 TEST(Mode4, BalloonsSpeakOnlyWhenLookedAt) {
   Story s(4);
   const int near = s.Balloon(0, u"center");
