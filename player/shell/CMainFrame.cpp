@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,6 +21,9 @@
 
 namespace {
 constexpr int kRecentFiles = 4;
+// The first start's size, and the least a stored placement must leave to be restored.
+constexpr int kDefaultWidth = 800, kDefaultHeight = 640;
+constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
 const char kWindowTitle[] = "Vurur Varirer Player 1.7";
 
 QSettings Profile() {
@@ -72,26 +76,40 @@ void CMainFrame::readSettings() {
   recent_ = settings.value(QStringLiteral("Recent File List")).toStringList();
   while (recent_.size() > kRecentFiles) recent_.removeLast();
   const QByteArray geometry = settings.value(QStringLiteral("Settings/Geometry")).toByteArray();
-  if (!geometry.isEmpty()) {
-    restoreGeometry(geometry);
-  } else {
-    resize(800, 640);
+  // A placement too small to play in (stored by an older build before its window was shown) is
+  // not restored.
+  if (geometry.isEmpty() || !restoreGeometry(geometry) || width() < kMinimumWidth ||
+      height() < kMinimumHeight) {
+    resize(kDefaultWidth, kDefaultHeight);
   }
   updateRecentFiles();
 }
 
-void CMainFrame::writeSettings() {
+void CMainFrame::writeRecentFiles() {
   QSettings settings = Profile();
   settings.setValue(QStringLiteral("Recent File List"), recent_);
+}
+
+void CMainFrame::writePlacement() {
+  // Only a window on screen has a placement worth keeping.
+  if (!isVisible()) return;
+  QSettings settings = Profile();
   settings.setValue(QStringLiteral("Settings/Geometry"), saveGeometry());
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  writePlacement();
+  QMainWindow::closeEvent(event);
+}
+
 void CMainFrame::setCurrentFile(const QString& path) {
-  recent_.removeAll(path);
-  recent_.prepend(path);
+  // The list keeps absolute paths, so that an entry opens whatever the current folder is.
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  recent_.removeAll(absolute);
+  recent_.prepend(absolute);
   while (recent_.size() > kRecentFiles) recent_.removeLast();
   updateRecentFiles();
-  writeSettings();
+  writeRecentFiles();
   setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), QLatin1String(kWindowTitle)));
 }
 

@@ -20,11 +20,13 @@ class CMainFrame : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void createActions();
   void readSettings();
-  void writeSettings();
+  void writeRecentFiles();
+  void writePlacement();
   void setCurrentFile(const QString& path);
   void updateRecentFiles();
   void openCommand();

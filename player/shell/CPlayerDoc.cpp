@@ -9,7 +9,6 @@
 #include "player/PackageOpen.h"
 #include "player/shell/CPlayerView.h"
 #include "player/shell/QtText.h"
-#include "scene/Document.h"
 #include "scene/Globals.h"
 
 CPlayerDoc::CPlayerDoc(CPlayerView* view, QWidget* messageParent)
@@ -20,21 +19,20 @@ CPlayerDoc::CPlayerDoc(CPlayerView* view, QWidget* messageParent)
 bool CPlayerDoc::Open(const std::u16string& path) {
   view_->makeCurrent();
   const player::OpenOutcome outcome =
-      player::OpenPackage(path, scene::TheScene(), scene::TheRows(),
-                          engine::audio::TheAudio().get(), view_->Renderer());
+      document_.Open(path, scene::TheScene(), scene::TheRows(), engine::audio::TheAudio().get(),
+                     view_->Renderer());
   if (outcome.failure != player::OpenFailure::None) {
     QMessageBox::warning(messageParent_, QApplication::applicationDisplayName(),
                          ToQString(player::OpenFailureText(outcome.failure, path)));
     view_->update();
     return false;
   }
-  if (outcome.loaded) {
-    path_ = ToQString(path);
-    if (pathChanged_) pathChanged_(path_);
-  }
+  if (outcome.loaded && pathChanged_) pathChanged_(Path());
   view_->OnUpdate(1);
   return true;
 }
+
+QString CPlayerDoc::Path() const { return ToQString(document_.Path()); }
 
 bool CPlayerDoc::NewDocument() {
   Open(platform::FromUtf8((platform::ProgramFolder() / "Main.mrpak").string()));
@@ -42,16 +40,13 @@ bool CPlayerDoc::NewDocument() {
 }
 
 bool CPlayerDoc::Save() {
-  if (path_.isEmpty()) return false;
   auto& audio = engine::audio::TheAudio();
   std::vector<scene::CWavData> none;
   try {
-    scene::SaveDocumentFile(platform::ToUtf8(FromQString(path_)), scene::TheScene(),
-                            scene::TheRows(), audio ? &audio->m_sounds : &none);
+    return document_.Save(scene::TheScene(), scene::TheRows(), audio ? &audio->m_sounds : &none);
   } catch (const std::exception& e) {
     QMessageBox::warning(messageParent_, QApplication::applicationDisplayName(),
                          QString::fromUtf8(e.what()));
     return false;
   }
-  return true;
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "player/PackageDocument.h"
+
 class CPlayerView;
 
 class CPlayerDoc : public QObject {
@@ -16,16 +18,17 @@ class CPlayerDoc : public QObject {
   bool Open(const std::u16string& path);
   // Reloads the default package, Main.mrpak beside the program; always succeeds.
   bool NewDocument();
-  // Writes the loaded story back to its file.
+  // Writes the story back to its package, only when it was opened successfully.
   bool Save();
 
-  const QString& Path() const { return path_; }
-  // Called after a package was loaded and its path became the document's.
+  // The absolute path of the package on stage; empty after a failed open.
+  QString Path() const;
+  // Called after a package was loaded and its (absolute) path became the document's.
   void SetOnPathChanged(std::function<void(const QString&)> changed) { pathChanged_ = std::move(changed); }
 
  private:
   CPlayerView* view_;
   QWidget* messageParent_;
-  QString path_;
+  player::PackageDocument document_;
   std::function<void(const QString&)> pathChanged_;
 };

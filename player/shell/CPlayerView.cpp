@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
@@ -100,6 +101,10 @@ void CPlayerView::timerEvent(QTimerEvent* event) {
     QOpenGLWidget::timerEvent(event);
     return;
   }
+  // A message box shown inside a playback event runs the event loop, and the timer goes on:
+  // that tick is skipped (it would also release the context the running event draws with).
+  if (inEvent_) return;
+  const QScopedValueRollback<bool> running(inEvent_, true);
   makeCurrent();
   if (auto* device = dynamic_cast<gpu::GlDevice*>(renderer_->Device())) {
     device->SetPresentFramebuffer(defaultFramebufferObject());
@@ -120,7 +125,8 @@ QPoint CPlayerView::DevicePoint(const QPointF& p) const {
 }
 
 void CPlayerView::mousePressEvent(QMouseEvent* event) {
-  if (!playback_) return;
+  if (!playback_ || inEvent_) return;
+  const QScopedValueRollback<bool> running(inEvent_, true);
   const QPoint p = DevicePoint(event->position());
   makeCurrent();
   if (event->button() == Qt::LeftButton) {
@@ -162,8 +168,16 @@ void CPlayerView::keyReleaseEvent(QKeyEvent* event) {
   }
 }
 
+void CPlayerView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click is no click of the story: it gets the default handling
+  // only (the widget's own would deliver it as another press).
+  event->ignore();
+}
+
 void CPlayerView::wheelEvent(QWheelEvent* event) {
-  if (!playback_) return;
+  // Only the vertical part turns the story; a sideways turn has none and is ignored there.
+  if (!playback_ || inEvent_) return;
+  const QScopedValueRollback<bool> running(inEvent_, true);
   makeCurrent();
   playback_->Wheel(event->angleDelta().y());
   doneCurrent();

@@ -36,6 +36,7 @@ class CPlayerView : public QOpenGLWidget,
   void timerEvent(QTimerEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -61,4 +62,6 @@ class CPlayerView : public QOpenGLWidget,
   std::unique_ptr<player::CPlayback> playback_;
   QBasicTimer timer_;
   std::int32_t lastFrame_ = -1;
+  // A playback event (tick, press, wheel) is running.
+  bool inEvent_ = false;
 };

@@ -254,6 +254,13 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   ASSERT_TRUE(ClickUntil(ringoX, ringoY, [&] { return PixelIs(ringoX, ringoY, kTicked); }))
       << "a click on the check box did not tick it";
   EXPECT_TRUE(PixelIs(mikanX, mikanY, kUnticked));
+  // A double-click is one click: the second box is ticked once, not ticked and unticked again.
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(mikanX), std::to_string(mikanY), "click",
+                     "--repeat", "2", "--delay", "60", "1"})
+                .status,
+            0);
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(PixelIs(mikanX, mikanY, kTicked)) << "a double-click toggled the box twice";
   EXPECT_EQ(Count(Log(), FrameLine(5)), 0) << "ticking a box does not move the story";
 
   // The robot's balloon carries CheckBox=true and moves on; the next balloon jumps to frame 7.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "TestPackage.h"
@@ -70,6 +71,49 @@ class PlayerWindow : public ::testing::Test {
   }
 
   fs::path Log() const { return dir_ / "player.log"; }
+
+  // The main window's id and size, once it shows.
+  bool MainWindow(std::string& id, int& width, int& height) {
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const auto found = testsupport::RunProgram(
+          "/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "Vurur Varirer Player"});
+      std::istringstream ids(found.out);
+      std::string candidate;
+      while (ids >> candidate) {
+        const auto geometry =
+            testsupport::RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", candidate});
+        std::istringstream lines(geometry.out);
+        int w = 0, h = 0;
+        for (std::string line; std::getline(lines, line);) {
+          if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+          if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+        }
+        if (w > 50) {
+          id = candidate;
+          width = w;
+          height = h;
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(250ms);
+    }
+    return false;
+  }
+
+  // Ends Player as a user does, through the File menu, and waits for it to exit.
+  void QuitThroughTheMenu(const std::string& window) {
+    const auto run = [](std::vector<std::string> args) {
+      return testsupport::RunProgram("/usr/bin/xdotool", args).status;
+    };
+    for (int attempt = 0; attempt < 5 && player_->Running(); ++attempt) {
+      run({"windowfocus", "--sync", window});
+      run({"key", "--window", window, "alt+f"});
+      std::this_thread::sleep_for(300ms);
+      run({"key", "x"});
+      for (int i = 0; i < 60 && player_->Running(); ++i) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(player_->Running()) << "Player did not quit through its menu";
+  }
 
   // The screen's pixels, RGB rows top first.
   std::vector<unsigned char> Screenshot() {
@@ -148,4 +192,33 @@ TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   const Box second = SettledBalloon();
   ASSERT_FALSE(second.Empty());
   EXPECT_GT(second.CenterX(), first.CenterX() + 50) << "at frame 1 the balloon stands further right";
+}
+
+TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolute) {
+  const fs::path package = dir_ / "Story.mrpak";
+  playtest::WriteBalloonPackage(package);
+  // Named relative to the current folder, as typed in a terminal.
+  const fs::path relative = fs::relative(package, fs::current_path());
+  ASSERT_TRUE(relative.is_relative());
+
+  StartPlayer(relative);
+  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s)) << "the window never ticked";
+  std::string window;
+  int width = 0, height = 0;
+  ASSERT_TRUE(MainWindow(window, width, height));
+  EXPECT_GE(width, 700);
+  EXPECT_GE(height, 500);
+  ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu(window));
+
+  // The profile lists the package by its absolute path.
+  std::ifstream profile(dir_ / ".config" / "Vurur Varirer Player MFC Application" / "Player.conf");
+  const std::string text((std::istreambuf_iterator<char>(profile)), {});
+  EXPECT_NE(text.find(package.string()), std::string::npos) << text;
+
+  StartPlayer(package);
+  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s));
+  int again = 0, againHeight = 0;
+  ASSERT_TRUE(MainWindow(window, again, againHeight));
+  EXPECT_NEAR(again, width, 4);
+  EXPECT_NEAR(againHeight, height, 4);
 }
