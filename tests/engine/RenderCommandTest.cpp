@@ -159,7 +159,10 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesExitWithOne) {
       {"render", doc, "-o", out, "--mode", "7"},
       {"render", doc, "-o", out, "--frame", "-3"},
       {"render", (folder_ / "missing.varirer").string(), "-o", out},
+      // The editor's open reads documents by their extension only.
+      {"render", (folder_ / "story.txt").string(), "-o", out},
   };
+  fs::copy_file(Document(), folder_ / "story.txt");
   for (const auto& args : cases) {
     const auto run = testsupport::RunProgram(kCli, args);
     EXPECT_EQ(run.status, 1) << args.back();

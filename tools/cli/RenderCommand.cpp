@@ -1,8 +1,9 @@
 // varirer-cli render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]
 //
-// Opens a document (reading its model files as the editor does) or a package (finishing its models
-// and textures as the player does), evaluates the frame as the program would (visibility and
-// animations of every row) and draws it headless through EGL into a PNG.
+// Opens a document through the editor's open (model files read again relative to the document) or
+// a package through the player's open (models and textures finished), evaluates the frame as the
+// program would (visibility and animations of every row) and draws it headless through EGL into a
+// PNG.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,16 +17,15 @@
 #include <stb_image_write.h>
 #include <nlohmann/json.hpp>
 
+#include "editor/DocumentOpen.h"
+#include "engine/audio/CAudio.h"
 #include "engine/camera/Picking.h"
 #include "engine/render/CRenderer.h"
 #include "engine/render/RowClasses.h"
 #include "gpu/egl/EglContext.h"
-#include "import/DrawLists.h"
-#include "import/LoaderMQO.h"
-#include "import/Normals.h"
-#include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "player/PackageOpen.h"
 #include "scene/Document.h"
 #include "scene/Globals.h"
 #include "tools/cli/Commands.h"
@@ -92,41 +92,15 @@ std::string ParseOptions(const Args& args, RenderOptions& o) {
   return {};
 }
 
-// The full path of model file entry k of a document: entry 0 (the camera) beside the program,
-// absolute entries as they are, the others in the document's folder.
-std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder, std::size_t k,
-                                    const std::u16string& entry) {
-  if (k == 0) return platform::ProgramFolder() / platform::NativePath(entry);
-  return platform::ResolveStored(documentFolder, entry);
-}
-
-// The editor's reading of a document's model files, after the manipulators.
-std::string ReadDocumentModels(scene::DOrezErodoz3O& scene, const std::filesystem::path& input) {
-  const std::filesystem::path folder = std::filesystem::absolute(input).parent_path();
-  const auto files = scene.m_modelFiles;
-  scene.m_models.clear();
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    const std::filesystem::path path = ModelFilePath(folder, k, files[k]);
-    scene.m_models.emplace_back();
-    if (!importer::ReadModelFile(scene, platform::FromUtf8(path.string()), scene.m_models.back())) {
-      return path.string() + ": the model file cannot be read";
-    }
+std::string PackageFailure(player::OpenFailure failure) {
+  switch (failure) {
+    case player::OpenFailure::NotFound: return "the file cannot be found";
+    case player::OpenFailure::InUse: return "the file cannot be read now";
+    case player::OpenFailure::BadFormat: return "not a package";
+    case player::OpenFailure::Other:
+    case player::OpenFailure::None: break;
   }
-  return {};
-}
-
-// The player's preparation of a freshly read package: normals, draw lists, textures.
-std::string PreparePackage(scene::DOrezErodoz3O& scene) {
-  for (auto& model : scene.m_models) importer::ComputeNormals(model);
-  for (auto& model : scene.m_models) {
-    if (gpu::Failed(importer::BuildDrawLists(model, scene.m_device.get()))) {
-      return "the model " + platform::ToUtf8(model.m_name) + " cannot be uploaded";
-    }
-  }
-  for (auto& material : scene.m_materials) {
-    if (!material.m_texture.empty()) importer::CreateTexture(material, scene.m_device.get());
-  }
-  return {};
+  return "the package cannot be opened";
 }
 
 // The player's playback camera at the frame: the frame's camera key; in mode 5 orbiting the
@@ -204,20 +178,31 @@ int RunRender(const Args& args) {
 
   int status = 0;
   std::string error;
-  try {
-    scene.m_fileKind = scene::FileKindForPath(o.input);
-    const bool package = scene.IsPackage();
-    if (!package && !importer::LoadManipulatorModels(scene)) {
-      error = "the manipulator models in DoNotTouch cannot be read";
+  // A document opens as the editor opens it, a package as the player does: the same code.
+  if (scene::FileKindForPath(o.input) == u"mrpak") {
+    const player::OpenOutcome opened = player::OpenPackage(platform::FromUtf8(o.input.string()),
+                                                           scene, rows, nullptr, &renderer);
+    if (opened.failure != player::OpenFailure::None) {
+      error = o.input.string() + ": " + PackageFailure(opened.failure);
     }
-    if (error.empty()) scene::LoadDocumentFile(o.input, scene, rows, nullptr);
-    if (error.empty()) error = package ? PreparePackage(scene) : ReadDocumentModels(scene, o.input);
-  } catch (const scene::ArchiveError& e) {
-    error = o.input.string() + ": " + e.what();
-  } catch (const std::system_error& e) {
-    error = o.input.string() + ": " + e.code().message();
-  } catch (const std::bad_alloc&) {
-    error = o.input.string() + ": out of memory";
+  } else {
+    // The sounds are read as the editor reads them, into a bank that mixes into memory.
+    std::unique_ptr<engine::audio::CAudio> audio;
+    const auto openOutput = [] { return engine::audio::AudioOutput::OpenLoopback(44100); };
+    const editor::OpenOutcome opened = editor::OpenDocument(o.input, scene, rows, audio, openOutput);
+    switch (opened.status) {
+      case editor::OpenStatus::Opened:
+        break;
+      case editor::OpenStatus::NotADocument:
+        error = o.input.string() + ": not a document";
+        break;
+      case editor::OpenStatus::Unreadable:
+        error = o.input.string() + ": " + opened.message;
+        break;
+      case editor::OpenStatus::ModelFailed:
+        error = opened.failedModel.string() + ": the model file cannot be read";
+        break;
+    }
   }
 
   std::vector<std::uint8_t> pixels;
