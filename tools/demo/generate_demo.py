@@ -180,9 +180,12 @@ def material_line(m):
     name, colour = m[0], m[1]
     options = m[2] if len(m) > 2 else {}
     line = '\t"%s" shader(3) col(%s)' % (name, ' '.join('%.3f' % c for c in colour))
+    # The light shines along the view: a face turned to the camera takes the whole diffuse part,
+    # one seen edge-on none. Solids get most of their colour from it, so they read as volumes;
+    # ambient (a quarter counts) and a little emissive keep the faces in shadow from going black.
     line += ' dif(%.3f) amb(%.3f) emi(%.3f) spc(%.3f) power(%.2f)' % (
-        options.get('dif', 0.6), options.get('amb', 0.8), options.get('emi', 0.6),
-        options.get('spc', 0.1), options.get('power', 5.0))
+        options.get('dif', 0.7), options.get('amb', 0.6), options.get('emi', 0.15),
+        options.get('spc', 0.0), options.get('power', 5.0))
     if 'tex' in options:
         line += ' tex("%s")' % options['tex']
     return line
@@ -337,9 +340,9 @@ def usagi_mesh():
 
 
 USAGI_MATERIALS = [
-    ('usagi_fur', (1.0, 0.96, 0.96, 1)),
+    ('usagi_fur', (0.97, 0.93, 0.93, 1)),
     ('usagi_pink', (1.0, 0.65, 0.75, 1)),
-    ('usagi_eye', (0.1, 0.05, 0.1, 1), {'emi': 0.1}),
+    ('usagi_eye', (0.1, 0.05, 0.1, 1), {'emi': 0.1, 'spc': 0.4, 'power': 20.0}),
     ('usagi_nose', (0.9, 0.3, 0.4, 1)),
 ]
 
@@ -379,11 +382,11 @@ def robo_mesh():
 
 
 ROBO_MATERIALS = [
-    ('robo_metal', (0.62, 0.72, 0.85, 1)),
-    ('robo_dark', (0.25, 0.28, 0.35, 1)),
+    ('robo_metal', (0.66, 0.76, 0.9, 1), {'dif': 0.6, 'emi': 0.2, 'spc': 0.2, 'power': 12.0}),
+    ('robo_dark', (0.3, 0.33, 0.4, 1), {'emi': 0.25}),
     ('robo_eye', (0.05, 0.05, 0.1, 1), {'emi': 0.1}),
-    ('robo_eye_lit', (1.0, 0.8, 0.2, 1), {'emi': 1.0, 'dif': 0.2}),
-    ('robo_chest', (0.3, 0.85, 0.55, 1), {'emi': 0.6}),
+    ('robo_eye_lit', (1.0, 0.8, 0.2, 1), {'emi': 1.0, 'dif': 0.0, 'amb': 0.0}),
+    ('robo_chest', (0.3, 0.85, 0.55, 1), {'emi': 0.55, 'dif': 0.35}),
 ]
 
 
@@ -496,10 +499,12 @@ def stage_mesh():
 
 
 STAGE_MATERIALS = [
-    ('stage_floor', (1, 1, 1, 1), {'tex': 'stage.png', 'dif': 0.5, 'amb': 0.6, 'emi': 0.5}),
+    # The cameras look down on the floor at a low angle, where the diffuse part is small: the
+    # floor keeps most of its picture from the emissive part.
+    ('stage_floor', (1, 1, 1, 1), {'tex': 'stage.png', 'dif': 0.45, 'amb': 0.6, 'emi': 0.6}),
     ('stage_side', (0.55, 0.38, 0.22, 1)),
     ('tree_trunk', (0.5, 0.33, 0.18, 1)),
-    ('tree_leaves', (0.25, 0.65, 0.3, 1)),
+    ('tree_leaves', (0.3, 0.7, 0.35, 1), {'emi': 0.2}),
 ]
 
 

@@ -182,10 +182,19 @@ def camera_model():
     return mesh
 
 
-def material_line(name, colour):
+# Light terms. The engine's light shines along the view, so a face turned to the camera takes the
+# whole diffuse part. Handles are mostly emissive, so their colours stay readable at any angle
+# with a little shading for their shape; the axis lines (whose normal is fixed) are emissive only.
+SOLID = (0.7, 0.6, 0.2)
+HANDLE = (0.45, 0.6, 0.55)
+LINE = (0.0, 0.0, 1.0)
+
+
+def material_line(name, colour, terms):
     r, g, b, a = colour
-    return ('\t"%s" shader(3) col(%.3f %.3f %.3f %.3f) dif(0.800) amb(0.600) emi(0.400) '
-            'spc(0.000) power(5.00)' % (name, r, g, b, a))
+    dif, amb, emi = terms
+    return ('\t"%s" shader(3) col(%.3f %.3f %.3f %.3f) dif(%.3f) amb(%.3f) emi(%.3f) '
+            'spc(0.000) power(5.00)' % (name, r, g, b, a, dif, amb, emi))
 
 
 def fmt(x):
@@ -193,10 +202,10 @@ def fmt(x):
     return '0' if text in ('-0', '') else text
 
 
-def write(path, object_name, materials, mesh):
+def write(path, object_name, materials, mesh, terms):
     lines = ['Metasequoia Document', 'Format Text Ver 1.0', '']
     lines.append('Material %d {' % len(materials))
-    lines += [material_line(name, colour) for name, colour in materials]
+    lines += [material_line(name, colour, terms) for name, colour in materials]
     lines.append('}')
     lines.append('Object "%s" {' % object_name)
     lines += ['\tdepth 0', '\tvisible 15', '\tlocking 0', '\tshading 0', '\tfacet 59.5']
@@ -218,13 +227,15 @@ def main():
     os.makedirs(folder, exist_ok=True)
     handles = lambda free: [('x', RED), ('y', GREEN), ('z', BLUE), (free, YELLOW)]
     write(os.path.join(folder, 'Translate.mrmqo'), 'translate', handles('free move'),
-          translate_model())
-    write(os.path.join(folder, 'Rotate.mrmqo'), 'rotate', handles('free rotation'), rotate_model())
-    write(os.path.join(folder, 'Scale.mrmqo'), 'scale', handles('uniform'), scale_model())
+          translate_model(), HANDLE)
+    write(os.path.join(folder, 'Rotate.mrmqo'), 'rotate', handles('free rotation'), rotate_model(),
+          HANDLE)
+    write(os.path.join(folder, 'Scale.mrmqo'), 'scale', handles('uniform'), scale_model(), HANDLE)
     write(os.path.join(folder, 'Axis.mrmqo'), 'axis', [('x', RED), ('y', GREEN), ('z', BLUE)],
-          axis_model())
+          axis_model(), LINE)
     write(os.path.join(folder, 'Camera.mrmqo'), 'camera',
-          [('camera', (0.35, 0.35, 0.38, 1.0)), ('lens', (0.08, 0.08, 0.1, 1.0))], camera_model())
+          [('camera', (0.45, 0.45, 0.5, 1.0)), ('lens', (0.08, 0.08, 0.1, 1.0))], camera_model(),
+          SOLID)
 
 
 if __name__ == '__main__':
