@@ -1,6 +1,6 @@
-// ToonGLSL: the toon shader of this flavour. The light along the view is cut into three bands;
-// the shadow band takes the material's toon colour, the lit bands its own colour, and edges
-// facing away from the eye darken into an outline.
+// ToonGLSL: the toon shader of this flavour. The light along the view is cut into three flat
+// bands; the shadow band leans towards the material's toon colour and the highlight is one hard
+// spot where the surface faces the eye.
 var VERTEX_SHADER = [
   "attribute vec3 a_position;",
   "attribute vec3 a_normal;",
@@ -36,12 +36,11 @@ var FRAGMENT_SHADER = [
   "  float len2 = dot(v_normal, v_normal);",
   "  vec3 n = len2 > 0.0 ? v_normal * inversesqrt(len2) : vec3(0.0);",
   "  float d = max(dot(n, -u_light), 0.0);",
-  "  float band = d > 0.75 ? 1.0 : (d > 0.35 ? 0.7 : 0.4);",
-  "  vec3 lit = u_color.rgb * (u_diffuse * band + u_ambient + vec3(u_emissive));",
+  "  float band = d > 0.6 ? 1.0 : (d > 0.25 ? 0.6 : 0.0);",
+  "  vec3 rgb = u_color.rgb * (u_diffuse * band + u_ambient + vec3(u_emissive));",
   "  bool toon = u_toonColor.r + u_toonColor.g + u_toonColor.b > 0.0;",
-  "  vec3 rgb = (band < 0.5 && toon) ? mix(lit, u_toonColor * u_color.rgb, 0.5) : lit;",
-  "  if (u_specular.r + u_specular.g + u_specular.b > 0.0 && d > 0.97) rgb += u_specular.rgb;",
-  "  if (len2 > 0.0 && d < 0.12 && u_emissive < 1.0) rgb *= 0.35;",
+  "  if (band == 0.0 && toon) rgb = mix(rgb, u_toonColor * u_color.rgb, 0.5);",
+  "  if (u_specular.r + u_specular.g + u_specular.b > 0.0 && d > 0.97) rgb += u_specular.rgb * 0.5;",
   "  vec4 colour = vec4(clamp(rgb, 0.0, 1.0), u_color.a);",
   "  if (u_useTexture) colour *= texture2D(u_texture, v_uv);",
   "  gl_FragColor = colour;",

@@ -31,10 +31,12 @@ Sprite2D.prototype.wrap = function (line, width) {
   return out;
 };
 
-// The texture of row's words at its cell's scale; drawn again only when they change.
+// The texture of row's words at its cell's scale over the balloon material's colour (opaque, as
+// the balloon shows it); drawn again only when they change.
 Sprite2D.prototype.textureFor = function (row, words, scaleX, color) {
   var gl = _gl, size = this.pixelSize(scaleX);
-  var key = words + "|" + size + "|" + _fontColor;
+  var background = "rgb(" + Math.round(color[0] * 255) + "," + Math.round(color[1] * 255) + "," + Math.round(color[2] * 255) + ")";
+  var key = words + "|" + size + "|" + _fontColor + "|" + background;
   var entry = this.cache[row];
   if (entry && entry.key === key) return entry.texture;
   if (!entry) {
@@ -43,7 +45,8 @@ Sprite2D.prototype.textureFor = function (row, words, scaleX, color) {
   entry.key = key;
   var c = this.context, w = this.canvas.width, h = this.canvas.height;
   c.setTransform(1, 0, 0, 1, 0, 0);
-  c.clearRect(0, 0, w, h);
+  c.fillStyle = background;
+  c.fillRect(0, 0, w, h);
   c.font = size + "px " + FONT_FAMILY;
   c.fillStyle = _fontColor;
   c.textAlign = "center";

@@ -414,6 +414,7 @@ TimeLine.prototype.drawGroup = function (model, group, material, world, view, pr
     }
     color = [color[0], color[1], color[2], this.fadeLevel];
   }
+  var textBackground = material.color;
   if (material.balloon) color = [1, 1, 1, 1];
   gl.uniformMatrix4fv(u.u_world, false, world);
   gl.uniformMatrix4fv(u.u_wvp, false, Matrix3D.multiplyAll(world, view, projection));
@@ -428,7 +429,7 @@ TimeLine.prototype.drawGroup = function (model, group, material, world, view, pr
   var texture = null;
   if (material.balloon) {
     var cell = row >= 0 ? this.cell(row, this.frame) : EMPTY_CELL;
-    texture = this.sprite.textureFor(row, row >= 0 ? cell.words : "", row >= 0 ? cell.s[0] : 1, color);
+    texture = this.sprite.textureFor(row, row >= 0 ? cell.words : "", row >= 0 ? cell.s[0] : 1, textBackground);
   } else if (material.texture) {
     texture = material.texture.glTexture;
   }
