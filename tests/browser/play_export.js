@@ -72,6 +72,27 @@ async function canvasStats(page) {
   });
 }
 
+// Clicks the first canvas point whose balloon (at the current frame) has words containing text,
+// once the camera rests; returns the balloon's row.
+async function clickBalloonWith(page, text) {
+  await page.waitForFunction(() => varirerPlayer.t >= 1 && !varirerPlayer.goingBack, null, { timeout: 120000 });
+  await page.waitForTimeout(200);  // the camera of the last step is drawn
+  // The middle of the balloon, not an edge that the last camera step may still move.
+  const target = await page.evaluate((text) => {
+    const p = varirerPlayer, hits = [];
+    for (let y = 5; y < p.canvas.height; y += 10) for (let x = 5; x < p.canvas.width; x += 10) {
+      if (p.pickBalloon(x, y) && p.cell(p.selectedRow, p.frame).words.indexOf(text) >= 0) hits.push({ x, y, row: p.selectedRow });
+    }
+    if (hits.length === 0) return null;
+    const cx = hits.reduce((s, h) => s + h.x, 0) / hits.length, cy = hits.reduce((s, h) => s + h.y, 0) / hits.length;
+    hits.sort((a, b) => Math.hypot(a.x - cx, a.y - cy) - Math.hypot(b.x - cx, b.y - cy));
+    return hits[0];
+  }, text);
+  if (!target) throw new Error("no balloon saying " + text);
+  await page.mouse.click(target.x, target.y);
+  return target.row;
+}
+
 async function playFlavour(flavour, pageName) {
   console.log("== " + flavour);
   const folder = path.resolve(outDir, flavour);
@@ -134,19 +155,12 @@ async function playFlavour(flavour, pageName) {
     check(/ウサギ/.test(words.drawn) && words.inked > 2000, flavour + ": the balloon's words are drawn (" + words.inked + " inked pixels)");
     check(stats.dark > 300, flavour + ": dark words and outlines show on the canvas");
 
-    // A click where the balloon is moves on to the next frame.
-    const target = await page.evaluate(() => {
-      const p = varirerPlayer;
-      for (let y = 10; y < p.canvas.height; y += 10) for (let x = 10; x < p.canvas.width; x += 10) {
-        if (p.pickBalloon(x, y) && p.isBalloon(p.selectedRow)) return { x, y, row: p.selectedRow };
-      }
-      return null;
-    });
-    check(target !== null, flavour + ": a balloon is under some point of the canvas");
-    const missed = await page.evaluate(() => { varirerPlayer.click(790, 10); return varirerPlayer.frame; });
-    check(missed === 1, flavour + ": a click beside the balloons does not advance");
+    // A click beside the balloons does nothing; a click where the balloon is moves on.
+    await page.mouse.click(790, 10);
+    check(await page.evaluate(() => varirerPlayer.frame) === 1, flavour + ": a click beside the balloons does not advance");
+    const target = await clickBalloonWith(page, "ウサギ");
+    check(target > 0, flavour + ": a balloon is under some point of the canvas");
     if (target) {
-      await page.mouse.click(target.x, target.y);
       const after = await page.evaluate(() => varirerPlayer.frame);
       check(after === 2, flavour + ": the click on the balloon advances to frame 2 (now " + after + ")");
       await page.waitForFunction(() => varirerPlayer.t >= 1, null, { timeout: 120000 });
@@ -154,6 +168,23 @@ async function playFlavour(flavour, pageName) {
       await page.screenshot({ path: path.join(folder, "frame2.png") });
       const next = await page.evaluate(() => varirerPlayer.sprite.lastDrawn);
       check(/ロボ/.test(next), flavour + ": the next balloon's words are drawn");
+
+      // On through the question (a prompt asks the name) to the check boxes, then back.
+      page.on("dialog", (dialog) => dialog.accept("たろう"));
+      await clickBalloonWith(page, "ロボ");
+      await clickBalloonWith(page, "名前=");
+      const asked = await page.evaluate(() => ({ frame: varirerPlayer.frame, answers: varirerPlayer.answers }));
+      check(asked.frame === 4 && asked.answers.length === 1 && asked.answers[0] === "名前=たろう",
+        flavour + ": the question's answer is kept (" + JSON.stringify(asked) + ")");
+      const box = await clickBalloonWith(page, "りんご=");
+      const ticked = await page.evaluate((row) => varirerPlayer.models[row]._materials[1].color.slice(0, 3), box);
+      check(ticked.every((c) => c === 0) && await page.evaluate(() => varirerPlayer.frame) === 4,
+        flavour + ": a check box balloon ticks and stays on its frame");
+      await page.waitForTimeout(200);
+      await page.screenshot({ path: path.join(folder, "checkbox.png") });
+      await page.mouse.click(5, 595);  // the back button's corner
+      await page.waitForFunction(() => !varirerPlayer.goingBack && varirerPlayer.t >= 1, null, { timeout: 120000 });
+      check(await page.evaluate(() => varirerPlayer.frame) === 3, flavour + ": the back button returns to frame 3");
     }
 
     // The audio elements load the converted files; the looping tune of the first frame plays.
