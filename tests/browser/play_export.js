@@ -45,10 +45,19 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requested })));
 }
 
-// Colour statistics of the WebGL canvas: regions by fractions of its size.
+// Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
+// (the drawing buffer is only whole within the task that drew it); regions by fractions of its
+// size.
 async function canvasStats(page) {
-  return page.evaluate(() => {
-    const p = window.varirerPlayer, gl = p.gl, w = p.canvas.width, h = p.canvas.height;
+  return page.evaluate(() => new Promise((resolve) => {
+    const p = window.varirerPlayer, tick = p.tick;
+    p.tick = function () {
+      tick.call(p);
+      p.tick = tick;
+      resolve(stats());
+    };
+    function stats() {
+    const gl = p.gl, w = p.canvas.width, h = p.canvas.height;
     const pixels = new Uint8Array(w * h * 4);
     gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     // readPixels rows start at the bottom.
@@ -69,7 +78,8 @@ async function canvasStats(page) {
       if (r < 40 && g < 40 && b < 40) dark++;                               // words and outlines
     }
     return { w, h, sky: mean(0, 0, 1, 0.1), ground: mean(0, 0.9, 1, 1), all: mean(0, 0, 1, 1), pink, green, grey, dark };
-  });
+    }
+  }));
 }
 
 // Clicks the first canvas point whose balloon (at the current frame) has words containing text,

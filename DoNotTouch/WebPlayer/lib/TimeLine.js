@@ -456,7 +456,7 @@ TimeLine.prototype.drawGroup = function (model, group, material, world, view, pr
 // VarirerWebPlayer with its models and sounds, the 30 ms tick and the clicks. With fullScreen
 // the canvas follows the window's size; the projection takes its aspect from the canvas.
 function startVarirerPlayer(canvas, canvas2D, fullScreen) {
-  var gl = canvas.getContext("webgl", { alpha: false, antialias: true, preserveDrawingBuffer: true }) ||
+  var gl = canvas.getContext("webgl", { alpha: false, antialias: true }) ||
            canvas.getContext("experimental-webgl");
   if (!gl) {
     console.error("WebGL is not available");
@@ -476,7 +476,8 @@ function startVarirerPlayer(canvas, canvas2D, fullScreen) {
   gl.depthFunc(gl.LESS);
   gl.disable(gl.CULL_FACE);
   gl.enable(gl.BLEND);
-  gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+  // Colours blend by their alpha; the canvas itself stays opaque (its alpha is never lowered).
+  gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ZERO, gl.ONE);
   var program = createShaderProgram(gl);
   var audio = document.createElement("audio");
   var ext = audio.canPlayType("audio/mpeg") ? ".mp3" : ".ogg";
