@@ -14,8 +14,10 @@ extern char** environ;
 namespace exporter {
 
 std::filesystem::path FindFfmpeg(const std::filesystem::path& programFolder) {
-  const std::filesystem::path beside = programFolder / "ffmpeg";
-  if (::access(beside.c_str(), X_OK) == 0) return beside;
+  if (!programFolder.empty()) {
+    const std::filesystem::path beside = programFolder / "ffmpeg";
+    if (::access(beside.c_str(), X_OK) == 0) return beside;
+  }
   const char* path = std::getenv("PATH");
   if (path == nullptr) return {};
   std::string list = path;
