@@ -15,6 +15,22 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev xvfb xauth xdotool x11-utils ffmpeg
 )
 
+# Browser tests: Debian's Chromium driven by playwright-core from npm (Node.js and npm from Debian
+# unless an npm is already there).
+packages+=(chromium)
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+
+# The npm modules of the browser tests, as their lock file pins them.
+browser_test_modules() {
+  local dir
+  dir="$(dirname "$0")/../tests/browser"
+  if [ ! -d "$dir/node_modules/playwright-core" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 # Extra packages can be named by the caller (e.g. a job that needs only part of the list).
 packages+=("$@")
 
@@ -26,6 +42,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  browser_test_modules
   exit 0
 fi
 
@@ -38,3 +55,4 @@ echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+browser_test_modules

@@ -8,6 +8,8 @@ bash scripts/setup.sh
 bash scripts/build.sh
 
 echo "== test suites"
+# Among them the browser suite (browser_export): the demo exported in both flavours and played in
+# Chromium through playwright-core, both installed by setup.sh.
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitized suites (AddressSanitizer, UndefinedBehaviorSanitizer)"

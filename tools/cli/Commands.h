@@ -13,6 +13,8 @@ int RunBuild(const Args& args);
 int RunMqo(const Args& args);
 int RunRender(const Args& args);
 int RunPack(const Args& args);
+int RunExportWeb(const Args& args);
+int RunExportJava(const Args& args);
 
 // Prints "varirer-cli: " and the message on stderr; returns 1.
 int Fail(const std::string& message);

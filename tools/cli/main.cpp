@@ -26,6 +26,8 @@ constexpr Command kCommands[] = {
     {"mqo", RunMqo, "mqo FILE [--full]              read a model file and print it as JSON"},
     {"render", RunRender, "render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]"},
     {"pack", RunPack, "pack DOC.varirer -o OUT.mrpak     write the package the editor's run command writes"},
+    {"export-web", RunExportWeb, "export-web DOC.varirer -o OUT.html|OUT.js [--flavour Nivolux3D|Kestrum3D]  write the browser package"},
+    {"export-java", RunExportJava, "export-java DOC.varirer -o OUT.txt  write the timeline as Java array text"},
 };
 
 int Usage() {

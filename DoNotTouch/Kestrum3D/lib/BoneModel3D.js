@@ -1,0 +1,1 @@
+../../WebPlayer/lib/BoneModel3D.js

@@ -1,0 +1,1 @@
+../../WebPlayer/lib/Matrix3D.js

@@ -1,0 +1,1 @@
+../../WebPlayer/lib/Model2D.js

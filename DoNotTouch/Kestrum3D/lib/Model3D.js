@@ -1,0 +1,1 @@
+../../WebPlayer/lib/Model3D.js

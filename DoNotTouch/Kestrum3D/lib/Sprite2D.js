@@ -1,0 +1,1 @@
+../../WebPlayer/lib/Sprite2D.js

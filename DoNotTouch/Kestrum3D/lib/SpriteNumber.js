@@ -1,0 +1,1 @@
+../../WebPlayer/lib/SpriteNumber.js

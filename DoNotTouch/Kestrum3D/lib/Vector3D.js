@@ -1,0 +1,1 @@
+../../WebPlayer/lib/Vector3D.js

@@ -1,0 +1,1 @@
+../../WebPlayer/models/VarirerCamera.js

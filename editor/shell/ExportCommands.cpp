@@ -1,0 +1,87 @@
+#include "editor/shell/ExportCommands.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+
+#include "editor/shell/CExportDialog.h"
+#include "engine/audio/CAudio.h"
+#include "export/JavaTimeline.h"
+#include "platform/Paths.h"
+#include "scene/Globals.h"
+
+namespace editor {
+namespace {
+
+struct SaveChoice {
+  std::filesystem::path path;
+  int fileType = 0;  // 1-based index of the chosen filter; 0 when cancelled
+};
+
+// A save dialog that asks before replacing a file; a name typed without an extension gets the
+// extension of the chosen file type.
+SaveChoice AskSavePath(QWidget* parent, const QStringList& filters, const QStringList& suffixes) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(suffixes.front());
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+    const qsizetype index = filters.indexOf(filter);
+    if (index >= 0) dialog.setDefaultSuffix(suffixes[index]);
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  SaveChoice choice;
+  choice.path = std::filesystem::path(dialog.selectedFiles().front().toStdString());
+  choice.fileType = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (choice.fileType < 1) choice.fileType = 1;
+  return choice;
+}
+
+void ExportWeb(QWidget* parent, const std::filesystem::path& documentPath, const char* kind,
+               const std::function<void()>& markModified) {
+  const SaveChoice choice = AskSavePath(
+      parent,
+      {QStringLiteral("HTML5ファイル(*.html)"), QStringLiteral("JavaScriptファイル(*.js)")},
+      {QStringLiteral("html"), QStringLiteral("js")});
+  if (choice.fileType == 0) return;
+  exporter::WebExportJob job;
+  job.chosenPath = choice.path;
+  job.fileType = choice.fileType == 2 ? exporter::WebFileType::JavaScript
+                                      : exporter::WebFileType::Html5;
+  job.documentPath = documentPath;
+  job.programFolder = platform::ProgramFolder();
+  const auto& audio = engine::audio::TheAudio();
+  CExportDialog dialog(parent,
+                       SnapshotForExport(job, scene::TheScene(), scene::TheRows(),
+                                         audio ? audio->m_sounds : std::vector<scene::CWavData>{}),
+                       kind);
+  dialog.exec();
+  if (markModified) markModified();
+}
+
+}  // namespace
+
+void ExportNivolux3D(QWidget* parent, const std::filesystem::path& documentPath,
+                     const std::function<void()>& markModified) {
+  ExportWeb(parent, documentPath, "Nivolux3D", markModified);
+}
+
+void ExportKestrum3D(QWidget* parent, const std::filesystem::path& documentPath,
+                     const std::function<void()>& markModified) {
+  ExportWeb(parent, documentPath, "Kestrum3D", markModified);
+}
+
+void ExportJava(QWidget* parent) {
+  const SaveChoice choice =
+      AskSavePath(parent, {QStringLiteral("Javaファイル(*.txt)")}, {QStringLiteral("txt")});
+  if (choice.fileType == 0) return;
+  if (!exporter::WriteJavaTimeline(scene::TheScene(), scene::TheRows(), choice.path)) {
+    // A file the user asked for that could not be written is said so, not passed over.
+    QMessageBox::warning(parent, QStringLiteral("Varirer"),
+                         QStringLiteral("%1を書き込めませんでした。")
+                             .arg(QString::fromStdString(choice.path.string())));
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,18 @@
+#pragma once
+// Texts placed inside the quoted strings of the generated scripts.
+#include <string>
+#include <string_view>
+
+namespace exporter {
+
+// The text (UTF-8) for a double- or single-quoted JavaScript string: a backslash and both quote
+// characters get a backslash, a line feed or carriage return that is not part of a CR LF pair
+// becomes \n or \r, so the browser reads exactly the text. With joinLines, each CR LF pair becomes
+// the two characters "￥ｎ" (full-width yen sign and small n), which the player library turns
+// back into a line break; without it a CR LF pair becomes \r\n.
+std::string EscapeScriptString(std::string_view text, bool joinLines);
+
+// The line join of balloon words: the full-width yen sign and full-width small n.
+inline constexpr std::string_view kLineJoin = "\xEF\xBF\xA5\xEF\xBD\x8E";
+
+}  // namespace exporter

@@ -1,0 +1,230 @@
+// Exports the demo story as a browser package in both flavours with varirer-cli, serves each
+// package on localhost and plays it in Debian's Chromium through playwright-core: the page loads
+// without errors, the fade of the first frame runs and moves on, the canvas shows the sky, the
+// ground and the models, the balloon's words are drawn, a click on the balloon advances the
+// frame and the audio elements load the converted sounds. Screenshots land in OUT_DIR/<flavour>/.
+//
+// usage: node play_export.js VARIRER_CLI DOC.varirer OUT_DIR
+"use strict";
+const { chromium } = require("playwright-core");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const [cli, documentPath, outDir] = process.argv.slice(2);
+if (!cli || !documentPath || !outDir) {
+  console.error("usage: node play_export.js VARIRER_CLI DOC.varirer OUT_DIR");
+  process.exit(2);
+}
+
+const failures = [];
+function check(condition, what) {
+  console.log((condition ? "ok   " : "FAIL ") + what);
+  if (!condition) failures.push(what);
+}
+
+const MIME = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css", ".png": "image/png", ".mp3": "audio/mpeg", ".ogg": "audio/ogg" };
+
+// A static server of one folder; it answers only for files inside it.
+function serve(root) {
+  const requested = [];
+  const server = http.createServer((request, response) => {
+    const url = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    const file = path.join(root, path.normalize(url).replace(/^(\.\.[/\\])+/, ""));
+    requested.push(url);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": MIME[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requested })));
+}
+
+// Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
+// (the drawing buffer is only whole within the task that drew it); regions by fractions of its
+// size.
+async function canvasStats(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const p = window.varirerPlayer, tick = p.tick;
+    p.tick = function () {
+      tick.call(p);
+      p.tick = tick;
+      resolve(stats());
+    };
+    function stats() {
+    const gl = p.gl, w = p.canvas.width, h = p.canvas.height;
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    // readPixels rows start at the bottom.
+    const at = (x, y) => { const i = ((h - 1 - y) * w + x) * 4; return [pixels[i], pixels[i + 1], pixels[i + 2]]; };
+    const mean = (x0, y0, x1, y1) => {
+      const s = [0, 0, 0]; let n = 0;
+      for (let y = Math.floor(y0 * h); y < y1 * h; y += 2) for (let x = Math.floor(x0 * w); x < x1 * w; x += 2) {
+        const c = at(x, y); s[0] += c[0]; s[1] += c[1]; s[2] += c[2]; n++;
+      }
+      return s.map((v) => v / n);
+    };
+    let pink = 0, green = 0, grey = 0, dark = 0;
+    for (let y = 0; y < h; y += 2) for (let x = 0; x < w; x += 2) {
+      const [r, g, b] = at(x, y);
+      if (r > 200 && r - g > 50 && b > 120 && b < 200) pink++;             // the rabbit's belly
+      if (g > 140 && r < 110 && b > 70 && b < 150 && g - r > 60) green++;   // the robot's chest
+      if (Math.abs(r - b) < 40 && b - r > 10 && r > 90 && r < 160) grey++;  // the robot's body
+      if (r < 40 && g < 40 && b < 40) dark++;                               // words and outlines
+    }
+    return { w, h, sky: mean(0, 0, 1, 0.1), ground: mean(0, 0.9, 1, 1), all: mean(0, 0, 1, 1), pink, green, grey, dark };
+    }
+  }));
+}
+
+// Clicks the first canvas point whose balloon (at the current frame) has words containing text,
+// once the camera rests; returns the balloon's row.
+async function clickBalloonWith(page, text) {
+  await page.waitForFunction(() => varirerPlayer.t >= 1 && !varirerPlayer.goingBack, null, { timeout: 120000 });
+  await page.waitForTimeout(200);  // the camera of the last step is drawn
+  // The middle of the balloon, not an edge that the last camera step may still move.
+  const target = await page.evaluate((text) => {
+    const p = varirerPlayer, hits = [];
+    for (let y = 5; y < p.canvas.height; y += 10) for (let x = 5; x < p.canvas.width; x += 10) {
+      if (p.pickBalloon(x, y) && p.cell(p.selectedRow, p.frame).words.indexOf(text) >= 0) hits.push({ x, y, row: p.selectedRow });
+    }
+    if (hits.length === 0) return null;
+    const cx = hits.reduce((s, h) => s + h.x, 0) / hits.length, cy = hits.reduce((s, h) => s + h.y, 0) / hits.length;
+    hits.sort((a, b) => Math.hypot(a.x - cx, a.y - cy) - Math.hypot(b.x - cx, b.y - cy));
+    return hits[0];
+  }, text);
+  if (!target) throw new Error("no balloon saying " + text);
+  await page.mouse.click(target.x, target.y);
+  return target.row;
+}
+
+async function playFlavour(flavour, pageName) {
+  console.log("== " + flavour);
+  const folder = path.resolve(outDir, flavour);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  const output = JSON.parse(execFileSync(cli, ["export-web", documentPath, "-o", path.join(folder, pageName),
+    "--flavour", flavour], { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] }));
+  check(output.failedConversions === 0, flavour + ": every sound converted");
+  const sounds = fs.readdirSync(path.join(folder, "sounds"));
+  check(sounds.filter((s) => s.endsWith(".mp3")).length === output.sounds &&
+        sounds.filter((s) => s.endsWith(".ogg")).length === output.sounds, flavour + ": one MP3 and one Ogg per sound");
+
+  const { server, requested } = await serve(folder);
+  const port = server.address().port;
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
+      "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    const errors = [];
+    page.on("console", (m) => {
+      // The browser's own request for a site icon is not the page's.
+      if (m.type() === "error" && !/favicon\.ico$/.test(m.location().url || "")) errors.push(m.text());
+    });
+    page.on("pageerror", (e) => errors.push(e.message));
+    page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
+    page.on("response", (r) => { if (r.status() >= 400 && !/favicon\.ico$/.test(r.url())) errors.push(r.status() + " " + r.url()); });
+    await page.goto(`http://127.0.0.1:${port}/${pageName}`);
+    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+
+    // Frame 0 fades in from black and then moves on by itself.
+    const fading = await page.evaluate(() => ({ frame: varirerPlayer.frame, level: varirerPlayer.fadeLevel }));
+    await page.screenshot({ path: path.join(folder, "fade.png") });
+    const fadeStats = await canvasStats(page);
+    check(fading.frame === 0 && fading.level > 0 && fading.level < 1, flavour + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
+    await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
+      null, { timeout: 120000 });
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(folder, "frame1.png") });
+    const stats = await canvasStats(page);
+    console.log("     " + JSON.stringify(stats));
+    const brightness = (c) => c[0] + c[1] + c[2];
+    check(brightness(stats.all) > brightness(fadeStats.all) + 20, flavour + ": the picture brightens as the fade ends");
+    check(stats.sky[2] > stats.sky[0] + 40 && stats.sky[2] > 150, flavour + ": the sky is blue at the top");
+    check(stats.ground[0] > stats.ground[2] + 20, flavour + ": the ground is brown at the bottom");
+    check(stats.pink > 200, flavour + ": the rabbit is drawn");
+    check(stats.green > 100, flavour + ": the robot is drawn");
+
+    // The balloon's words went through the hidden 2D canvas into its texture.
+    const words = await page.evaluate(() => {
+      const sprite = varirerPlayer.sprite, c = sprite.canvas.getContext("2d");
+      const data = c.getImageData(0, 0, sprite.canvas.width, sprite.canvas.height).data;
+      // Ink: pixels much darker than the balloon's white.
+      let inked = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 300) inked++;
+      return { drawn: sprite.lastDrawn, inked };
+    });
+    check(/ウサギ/.test(words.drawn) && words.inked > 2000, flavour + ": the balloon's words are drawn (" + words.inked + " inked pixels)");
+    check(stats.dark > 300, flavour + ": dark words and outlines show on the canvas");
+
+    // A click beside the balloons does nothing; a click where the balloon is moves on.
+    await page.mouse.click(790, 10);
+    check(await page.evaluate(() => varirerPlayer.frame) === 1, flavour + ": a click beside the balloons does not advance");
+    const target = await clickBalloonWith(page, "ウサギ");
+    check(target > 0, flavour + ": a balloon is under some point of the canvas");
+    if (target) {
+      const after = await page.evaluate(() => varirerPlayer.frame);
+      check(after === 2, flavour + ": the click on the balloon advances to frame 2 (now " + after + ")");
+      await page.waitForFunction(() => varirerPlayer.t >= 1, null, { timeout: 120000 });
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: path.join(folder, "frame2.png") });
+      const next = await page.evaluate(() => varirerPlayer.sprite.lastDrawn);
+      check(/ロボ/.test(next), flavour + ": the next balloon's words are drawn");
+
+      // On through the question (a prompt asks the name) to the check boxes, then back.
+      page.on("dialog", (dialog) => dialog.accept("たろう"));
+      await clickBalloonWith(page, "ロボ");
+      await clickBalloonWith(page, "名前=");
+      const asked = await page.evaluate(() => ({ frame: varirerPlayer.frame, answers: varirerPlayer.answers }));
+      check(asked.frame === 4 && asked.answers.length === 1 && asked.answers[0] === "名前=たろう",
+        flavour + ": the question's answer is kept (" + JSON.stringify(asked) + ")");
+      const box = await clickBalloonWith(page, "りんご=");
+      const ticked = await page.evaluate((row) => varirerPlayer.models[row]._materials[1].color.slice(0, 3), box);
+      check(ticked.every((c) => c === 0) && await page.evaluate(() => varirerPlayer.frame) === 4,
+        flavour + ": a check box balloon ticks and stays on its frame");
+      await page.waitForTimeout(200);
+      await page.screenshot({ path: path.join(folder, "checkbox.png") });
+      await page.mouse.click(5, 595);  // the back button's corner
+      await page.waitForFunction(() => !varirerPlayer.goingBack && varirerPlayer.t >= 1, null, { timeout: 120000 });
+      check(await page.evaluate(() => varirerPlayer.frame) === 3, flavour + ": the back button returns to frame 3");
+    }
+
+    // The audio elements load the converted files; the looping tune of the first frame plays.
+    await page.waitForFunction(() => varirerPlayer.audios.every((a) => a.readyState >= 1 || a.error),
+      null, { timeout: 60000 });
+    const audio = await page.evaluate(() => varirerPlayer.audios.map((a) => ({
+      src: a.currentSrc, ready: a.readyState, error: a.error ? a.error.code : 0, duration: a.duration,
+      paused: a.paused, loop: a.loop })));
+    check(audio.length === output.sounds && audio.every((a) => a.error === 0 && a.duration > 0 && /\.mp3$/.test(a.src)),
+      flavour + ": every audio element loaded its MP3");
+    check(audio.some((a) => /bgm\.mp3$/.test(a.src) && !a.paused && a.loop), flavour + ": the looping tune plays");
+    check(requested.some((u) => /^\/sounds\/.*\.mp3$/.test(u)), flavour + ": the page fetched the converted sounds");
+    check(errors.length === 0, flavour + ": no console errors" + (errors.length ? ": " + errors.join(" | ") : ""));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+(async () => {
+  try {
+    await playFlavour("Nivolux3D", "demo.html");
+    await playFlavour("Kestrum3D", "story.html");
+  } catch (e) {
+    failures.push(String(e && e.stack || e));
+    console.error(e);
+  }
+  if (failures.length) {
+    console.error(failures.length + " failed");
+    process.exit(1);
+  }
+  console.log("all passed");
+})();
