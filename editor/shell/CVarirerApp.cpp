@@ -1,0 +1,42 @@
+#include "editor/shell/CVarirerApp.h"
+
+#include <QMessageBox>
+
+#include "editor/shell/CMainFrame.h"
+#include "editor/shell/CVarirerDoc.h"
+#include "editor/shell/CVarirerView.h"
+#include "platform/Messages.h"
+#include "player/shell/QtText.h"
+#include "scene/Globals.h"
+
+namespace editor::shell {
+
+CVarirerApp::CVarirerApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Varirer"));
+  setOrganizationName(QStringLiteral("Vurur Varirer MFC Application"));
+  setApplicationDisplayName(QStringLiteral("Vurur Varirer 2.2"));
+  setDesktopFileName(QStringLiteral("varirer-editor"));
+  scene::TheScene();  // the scene object exists before the window
+}
+
+CVarirerApp::~CVarirerApp() {
+  platform::SetMessageHandler({});
+  frame_.reset();
+}
+
+void CVarirerApp::InitInstance() {
+  frame_ = std::make_unique<CMainFrame>();
+  CMainFrame* frame = frame_.get();
+  platform::SetMessageHandler([frame](std::u16string_view text) {
+    QMessageBox::warning(frame, applicationDisplayName(), ToQString(std::u16string(text)));
+  });
+  const QStringList args = arguments();
+  const QString file = args.size() > 1 ? args.at(1) : QString();
+  frame->View()->SetOnDeviceReady([frame, file] {
+    // A file that cannot be opened leaves the editor on a new document.
+    if (file.isEmpty() || !frame->OpenFile(file)) frame->Document()->OnNewDocument();
+  });
+  frame->show();
+}
+
+}  // namespace editor::shell
