@@ -70,8 +70,8 @@ class CViewGestures {
   void KeyDown(WalkKey key);
   void KeyUp(WalkKey key);
 
-  // Every 32 ms timer tick, in this order: Tick() (the held keys walk the camera row's cell: 15
-  // sideways, 20 forwards or back; not marked modified), then the shell draws the frame, then
+  // Every 32 ms timer tick, in this order: Tick() (the held keys walk the camera row's cell, unless
+  // the row is locked: 15 sideways, 20 forwards or back; a walk marks the document modified), then the shell draws the frame, then
   // AdvanceAnimations() (every model's bone animation moves one frame).
   void Tick();
   void AdvanceAnimations();
