@@ -342,5 +342,43 @@ TEST_F(VarirerWindow, ShowsFourPanesWithTheStoryDrawnInTheView) {
   EXPECT_LT(dark * 2, samples);
 }
 
+TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));  // the camera's key at frame 0 becomes empty
+  const auto built = fs::last_write_time(document_);
+
+  // File menu by its mnemonic, then Exit by its own: the prompt asks to save the changes.
+  const auto prompt = [&] { return FindWindow("^Vurur Varirer 2.2$"); };
+  ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] { return !(box = prompt()).empty(); }, 10s)) << "no save prompt";
+  // Cancel keeps the editor open with the document unsaved.
+  ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+  ASSERT_TRUE(WaitFor([&] { return prompt().empty(); }, 5s));
+  EXPECT_TRUE(varirer_->Running());
+  EXPECT_EQ(fs::last_write_time(document_), built);
+
+  // Again, and Yes (the default button): saved, and the editor ends. (Without a window manager
+  // the keyboard focus does not return to the main window by itself.)
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
+  ASSERT_TRUE(WaitFor([&] { return !prompt().empty(); }, 10s)) << "no save prompt";
+  ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return !varirer_->Running(); }, 10s)) << "the editor did not end";
+
+  Story after;
+  ASSERT_TRUE(ReadStory(document_, after));
+  scene::RowList expected = std::move(before_.rows);
+  expected[0].m_cells[0].m_kind = scene::kEmptyCell;
+  EXPECT_EQ(RowDifference(expected, after.rows), "");
+
+  // The profile: the placement of the shown window and the document among the recent files.
+  std::ifstream profile(scratch_.Path() / ".config" / "Vurur Varirer MFC Application" /
+                        "Varirer.conf");
+  const std::string text((std::istreambuf_iterator<char>(profile)), {});
+  EXPECT_NE(text.find("Geometry="), std::string::npos) << text;
+  EXPECT_NE(text.find(document_.string()), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace editorgui
