@@ -23,6 +23,8 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent, const std::u16string& scri
   m_edit = new QPlainTextEdit(this);
   m_edit->setObjectName(QStringLiteral("script"));
   m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab moves on to the next control, as in every dialog box.
+  m_edit->setTabChangesFocus(true);
   m_edit->setPlainText(ToEditLines(script));
   m_edit->setMinimumSize(DialogUnits(*this, 408, 89));
 

@@ -28,6 +28,8 @@ CWordsDialog::CWordsDialog(QWidget* parent, const timeline::WordsValues& values)
   m_words = new QPlainTextEdit(this);
   m_words->setObjectName(QStringLiteral("words"));
   m_words->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab moves on to the next control, as in every dialog box.
+  m_words->setTabChangesFocus(true);
   m_words->setPlainText(ToEditLines(values.words));
   m_words->setMinimumSize(DialogUnits(*this, 328, 58));
 
