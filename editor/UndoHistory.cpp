@@ -31,8 +31,11 @@ bool SameCells(const CTimeLineData* cells, const CellSnapshot::Chunk& chunk, std
 }
 
 // The recorded state of the row's present cells. When they equal the state last recorded, that
-// state itself; otherwise a new state that shares every unchanged chunk of it.
+// state itself; otherwise a new state that shares every unchanged chunk of it. Only rows whose
+// cells were handed out for writing are compared; the others cost nothing.
 SharedCells Record(scene::CTimeLine& row) {
+  // A row nothing could have written to since the last two steps still holds the recorded state.
+  if (!row.m_cells.TakeTouched() && row.m_recorded) return row.m_recorded;
   const scene::CellList& cells = row.m_cells;
   const std::size_t n = cells.size();
   const std::size_t chunkCount = (n + CellSnapshot::kChunkCells - 1) / CellSnapshot::kChunkCells;
@@ -75,8 +78,9 @@ void Restore(scene::CTimeLine& row, const SharedCells& state) {
   row.m_cells.clear();
   row.m_cells.reserve(state->m_size);
   for (const auto& chunk : state->m_chunks) {
-    row.m_cells.insert(row.m_cells.end(), chunk->begin(), chunk->end());
+    row.m_cells.insert(row.m_cells.cend(), chunk->begin(), chunk->end());
   }
+  row.m_cells.ForgetTouch();
   row.m_recorded = state;
 }
 

@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "scene/CellList.h"
 #include "scene/CellSnapshot.h"
 #include "scene/CTimeLineData.h"
 
 namespace scene {
 
 class CArchive;
-
-using CellList = std::vector<CTimeLineData>;
 
 // One timeline row: the cells of one model, indexed by frame. A frame outside the list has no
 // cell and reads as an empty default cell.

@@ -12,7 +12,7 @@ namespace scene {
 
 class CellSnapshot {
  public:
-  static constexpr std::size_t kChunkCells = 16;
+  static constexpr std::size_t kChunkCells = 8;
   using Chunk = std::vector<CTimeLineData>;
 
   std::vector<std::shared_ptr<const Chunk>> m_chunks;  // every chunk full but the last

@@ -105,10 +105,10 @@ TEST(UndoHistory, MatchesAFullCopyOfEveryRowAtEveryStep) {
   }
   for (std::size_t k = 0; k < 4; ++k) {
     for (std::size_t s = 0; s < full.undo[k].size(); ++s) {
-      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_undo[s])), AllCells(full.undo[k][s]));
+      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_undo[s])), AllCells(full.undo[k][s].Cells()));
     }
     for (std::size_t s = 0; s < full.redo[k].size(); ++s) {
-      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_redo[s])), AllCells(full.redo[k][s]));
+      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_redo[s])), AllCells(full.redo[k][s].Cells()));
     }
   }
 }
@@ -208,6 +208,25 @@ TEST(UndoHistory, UnchangedRowsAndChunksAreShared) {
   editor::Undo(scene, rows);
   EXPECT_EQ(rows[1].m_cells[40].m_words, u"");
   EXPECT_EQ(Cells(rows[1]).substr(0, 11), "100 101 102");
+}
+
+// A reference to a cell taken before a step and written through after it (an edit that records
+// its step while it holds the cell) is still seen by the next step.
+TEST(UndoHistory, AWriteThroughAReferenceTakenBeforeTheStepIsRecorded) {
+  scene::DOrezErodoz3O scene;
+  scene::RowList rows;
+  FillRows(scene, rows, 2, 3);
+  editor::RecordUndoStep(scene, rows);
+  editor::RecordUndoStep(scene, rows);  // every row now counts as unchanged
+  auto& cell = rows[1].m_cells[2];
+  editor::RecordUndoStep(scene, rows);
+  cell.m_motion.m_position.x = 999;
+  editor::RecordUndoStep(scene, rows);
+
+  editor::Undo(scene, rows);
+  EXPECT_EQ(Cells(rows[1]), "100 101 999");
+  editor::Undo(scene, rows);
+  EXPECT_EQ(Cells(rows[1]), "100 101 102");
 }
 
 }  // namespace
