@@ -125,8 +125,7 @@ void CMainFrame::createPanes() {
   doc_->SetView(view_);
   for (CEditorPane* pane : panes_.panes) doc_->AddPane(pane);
   doc_->AddPane(view_);
-  QWidget* timeline = panes_.timeline;
-  doc_->SetOnRepaintTimeline([timeline] { timeline->update(); });
+  doc_->SetOnRepaintTimeline(panes_.repaintTimeline);
   view_->SetShowSelectedValues(panes_.showSelectedValues);
 }
 

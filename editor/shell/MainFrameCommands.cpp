@@ -144,7 +144,7 @@ void CMainFrame::removeModelCommand() {
   view_->doneCurrent();
   if (effect.modified) doc_->SetModifiedFlag(true);
   if (effect.refresh) {
-    panes_.timeline->update();
+    panes_.repaintTimeline();
     panes_.showSelectedValues();
   }
 }

@@ -20,6 +20,8 @@ struct PaneSet {
   // The same three as document panes, for the update hints.
   std::vector<CEditorPane*> panes;
 
+  // The timeline pane repaints its grid.
+  std::function<void()> repaintTimeline;
   // The timeline control's block selection.
   std::function<editor::BlockSelection&()> selection;
   // The coordinate pane shows the selected cell's values again.

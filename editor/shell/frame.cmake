@@ -9,12 +9,8 @@ add_executable(Varirer
   ${CMAKE_CURRENT_LIST_DIR}/PaneFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
-target_link_libraries(Varirer PRIVATE editor_commands editor_document Qt6::Widgets
-                      Qt6::OpenGLWidgets)
-if(TARGET editor_panes_shell)
-  target_link_libraries(Varirer PRIVATE editor_panes_shell)
-  target_compile_definitions(Varirer PRIVATE VARIRER_HAVE_PANES)
-endif()
+target_link_libraries(Varirer PRIVATE editor_panes_shell editor_commands editor_document
+                      Qt6::Widgets Qt6::OpenGLWidgets)
 if(TARGET donottouch)
   add_dependencies(Varirer donottouch)
 endif()
