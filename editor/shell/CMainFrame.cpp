@@ -283,8 +283,17 @@ void CMainFrame::switchPane(int step) {
   const int n = static_cast<int>(order.size());
   const int next = current < 0 ? (step > 0 ? 0 : n - 1) : (current + step + n) % n;
   QWidget* pane = order[next];
-  // A pane made of controls gives the focus to its first control.
-  QWidget* target = pane->focusPolicy() != Qt::NoFocus ? pane : pane->nextInFocusChain();
+  // A pane made of controls gives the focus to its first control that takes it.
+  QWidget* target = pane;
+  if (!(pane->focusPolicy() & Qt::TabFocus)) {
+    for (QWidget* w = pane->nextInFocusChain(); w != pane && pane->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(pane) && w->isEnabled()) {
+        target = w;
+        break;
+      }
+    }
+  }
   target->setFocus(Qt::OtherFocusReason);
 }
 

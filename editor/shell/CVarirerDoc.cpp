@@ -21,6 +21,9 @@ namespace {
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 QString ToQPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+const QString kOpenTitle = QStringLiteral("開く");
+const QString kSaveAsTitle = QStringLiteral("名前を付けて保存");
+
 QString Q(std::u16string_view text) { return ToQString(std::u16string(text)); }
 
 // The message of a failed file operation: the command's text, then the file and the reason.
@@ -141,7 +144,7 @@ bool CVarirerDoc::SaveModified() {
 }
 
 void CVarirerDoc::OpenCommand() {
-  const QString path = QFileDialog::getOpenFileName(window_, QString(), ToQPath(DocumentFolder()),
+  const QString path = QFileDialog::getOpenFileName(window_, kOpenTitle, ToQPath(DocumentFolder()),
                                                     Q(editor::kDocumentFilter));
   if (!path.isEmpty()) OnOpenDocument(path);
 }
@@ -155,6 +158,7 @@ bool CVarirerDoc::SaveCommand() {
 bool CVarirerDoc::SaveAsCommand() {
   scene::TheScene().m_fileKind = u"varirer";
   QFileDialog dialog(window_);
+  dialog.setWindowTitle(kSaveAsTitle);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDirectory(ToQPath(DocumentFolder()));
@@ -174,12 +178,14 @@ bool CVarirerDoc::SaveAsCommand() {
 }
 
 void CVarirerDoc::UpdateCommand() {
-  if (!SaveCommand()) return;
+  // A document that could not be saved is not read back: that would drop the unsaved edits.
+  if (!SaveCommand() && !path_.isEmpty()) return;
   if (editor::CanReload(ToPath(path_))) OnOpenDocument(path_);
 }
 
 void CVarirerDoc::ImportCommand() {
   QFileDialog dialog(window_);
+  dialog.setWindowTitle(kOpenTitle);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDirectory(ToQPath(DocumentFolder()));

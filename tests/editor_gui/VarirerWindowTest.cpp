@@ -342,6 +342,32 @@ TEST_F(VarirerWindow, ShowsFourPanesWithTheStoryDrawnInTheView) {
   EXPECT_LT(dark * 2, samples);
 }
 
+TEST_F(VarirerWindow, ImportAddsTheModelAsARowStoredRelativeToTheDocument) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  const fs::path model = document_.parent_path() / "Models" / "Usagi.mqo";
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+i"}));
+  std::string dialog;
+  ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow("^開く$")).empty(); }, 10s))
+      << "no import dialog";
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", dialog}).status, 0);
+  ASSERT_EQ(Xdotool({"type", "--delay", "20", model.string()}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return FindWindow("^開く$").empty(); }, 10s));
+
+  const auto saved = fs::last_write_time(document_);
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
+  ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s)) << LogText();
+
+  Story after;
+  ASSERT_TRUE(ReadStory(document_, after));
+  ASSERT_EQ(after.rows.size(), before_.rows.size() + 1);
+  EXPECT_EQ(after.rows.back().m_name, u"Usagi");
+  ASSERT_EQ(after.scene.m_modelFiles.size(), before_.scene.m_modelFiles.size() + 1);
+  EXPECT_EQ(after.scene.m_modelFiles.back(), u"Models/Usagi.mqo");
+  EXPECT_TRUE(after.rows.back().IsKey(0));
+}
+
 TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   ASSERT_NO_FATAL_FAILURE(FocusView());
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));  // the camera's key at frame 0 becomes empty
