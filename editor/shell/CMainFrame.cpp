@@ -43,27 +43,48 @@ QString Text(std::string_view text) {
 // Toolbar images: the desktop's standard pictures where one fits the command.
 QIcon ToolIcon(QStyle* style, int command) {
   switch (command) {
-    case kCmdNew: return style->standardIcon(QStyle::SP_FileIcon);
-    case kCmdOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case kCmdSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case kCmdUpdate: return style->standardIcon(QStyle::SP_BrowserReload);
-    case kCmdImport: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
-    case kCmdUndo: return style->standardIcon(QStyle::SP_ArrowBack);
-    case kCmdRedo: return style->standardIcon(QStyle::SP_ArrowForward);
-    case kCmdCut: return style->standardIcon(QStyle::SP_DialogDiscardButton);
-    case kCmdCopy: return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case kCmdPaste: return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case kCmdDelete: return style->standardIcon(QStyle::SP_TrashIcon);
-    case kCmdTranslate: return style->standardIcon(QStyle::SP_ArrowRight);
-    case kCmdRotate: return style->standardIcon(QStyle::SP_BrowserReload);
-    case kCmdScale: return style->standardIcon(QStyle::SP_TitleBarMaxButton);
-    case kCmdCameraGaze: return style->standardIcon(QStyle::SP_DesktopIcon);
-    case kCmdFirst: return style->standardIcon(QStyle::SP_MediaSkipBackward);
-    case kCmdPrevious: return style->standardIcon(QStyle::SP_MediaSeekBackward);
-    case kCmdNext: return style->standardIcon(QStyle::SP_MediaSeekForward);
-    case kCmdRun: return style->standardIcon(QStyle::SP_MediaPlay);
-    case kCmdAbout: return style->standardIcon(QStyle::SP_DialogHelpButton);
-    default: return {};
+    case kCmdNew:
+      return style->standardIcon(QStyle::SP_FileIcon);
+    case kCmdOpen:
+      return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case kCmdSave:
+      return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case kCmdUpdate:
+      return style->standardIcon(QStyle::SP_BrowserReload);
+    case kCmdImport:
+      return style->standardIcon(QStyle::SP_FileDialogNewFolder);
+    case kCmdUndo:
+      return style->standardIcon(QStyle::SP_ArrowBack);
+    case kCmdRedo:
+      return style->standardIcon(QStyle::SP_ArrowForward);
+    case kCmdCut:
+      return style->standardIcon(QStyle::SP_DialogDiscardButton);
+    case kCmdCopy:
+      return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case kCmdPaste:
+      return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case kCmdDelete:
+      return style->standardIcon(QStyle::SP_TrashIcon);
+    case kCmdTranslate:
+      return style->standardIcon(QStyle::SP_ArrowRight);
+    case kCmdRotate:
+      return style->standardIcon(QStyle::SP_BrowserReload);
+    case kCmdScale:
+      return style->standardIcon(QStyle::SP_TitleBarMaxButton);
+    case kCmdCameraGaze:
+      return style->standardIcon(QStyle::SP_DesktopIcon);
+    case kCmdFirst:
+      return style->standardIcon(QStyle::SP_MediaSkipBackward);
+    case kCmdPrevious:
+      return style->standardIcon(QStyle::SP_MediaSeekBackward);
+    case kCmdNext:
+      return style->standardIcon(QStyle::SP_MediaSeekForward);
+    case kCmdRun:
+      return style->standardIcon(QStyle::SP_MediaPlay);
+    case kCmdAbout:
+      return style->standardIcon(QStyle::SP_DialogHelpButton);
+    default:
+      return {};
   }
 }
 
@@ -206,9 +227,7 @@ void CMainFrame::createToolBar() {
   }
 }
 
-void CMainFrame::createStatusBar() {
-  statusBar()->showMessage(QString());
-}
+void CMainFrame::createStatusBar() { statusBar()->showMessage(QString()); }
 
 QAction* CMainFrame::Action(int command) const {
   const auto it = actions_.find(command);

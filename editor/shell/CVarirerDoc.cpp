@@ -19,7 +19,9 @@ namespace editor::shell {
 
 namespace {
 
-std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+std::filesystem::path ToPath(const QString& path) {
+  return std::filesystem::path(path.toStdString());
+}
 QString ToQPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 const QString kOpenTitle = QStringLiteral("開く");
 const QString kSaveAsTitle = QStringLiteral("名前を付けて保存");
@@ -74,7 +76,6 @@ void CVarirerDoc::WithContext(const std::function<void()>& f) {
   f();
   if (view_) view_->doneCurrent();
 }
-
 
 void CVarirerDoc::Warn(const QString& text) {
   QMessageBox::warning(window_, QApplication::applicationDisplayName(), text);
@@ -222,13 +223,14 @@ void CVarirerDoc::RunCommand() {
 }
 
 void CVarirerDoc::WindowsExportCommand() {
-  const QString folder =
-      QFileDialog::getExistingDirectory(window_, Q(editor::kExportFolderTitle), ToQPath(DocumentFolder()));
+  const QString folder = QFileDialog::getExistingDirectory(window_, Q(editor::kExportFolderTitle),
+                                                           ToQPath(DocumentFolder()));
   if (folder.isEmpty()) return;
   std::vector<editor::FileError> errors;
   WithContext([&] {
-    errors = editor::ExportRunnableFolder(ToPath(folder), scene::TheScene(), scene::TheRows(),
-                                          engine::audio::TheAudio().get(), platform::ProgramFolder());
+    errors =
+        editor::ExportRunnableFolder(ToPath(folder), scene::TheScene(), scene::TheRows(),
+                                     engine::audio::TheAudio().get(), platform::ProgramFolder());
   });
   SetModifiedFlag(true);
   if (errors.empty()) return;

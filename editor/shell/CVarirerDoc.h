@@ -28,7 +28,9 @@ class CVarirerDoc : public DocumentHost {
     modifiedChanged_ = std::move(changed);
   }
   // Repaints the timeline pane.
-  void SetOnRepaintTimeline(std::function<void()> repaint) { repaintTimeline_ = std::move(repaint); }
+  void SetOnRepaintTimeline(std::function<void()> repaint) {
+    repaintTimeline_ = std::move(repaint);
+  }
 
   // DocumentHost.
   void SetModifiedFlag(bool modified = true) override;

@@ -19,11 +19,24 @@ constexpr int kTickMs = 32;
 
 bool WalkKeyOf(int key, editor::WalkKey& out) {
   switch (key) {
-    case Qt::Key_Left: case Qt::Key_A: out = editor::WalkKey::Left; return true;
-    case Qt::Key_Right: case Qt::Key_D: out = editor::WalkKey::Right; return true;
-    case Qt::Key_Up: case Qt::Key_W: out = editor::WalkKey::Up; return true;
-    case Qt::Key_Down: case Qt::Key_S: out = editor::WalkKey::Down; return true;
-    default: return false;
+    case Qt::Key_Left:
+    case Qt::Key_A:
+      out = editor::WalkKey::Left;
+      return true;
+    case Qt::Key_Right:
+    case Qt::Key_D:
+      out = editor::WalkKey::Right;
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_W:
+      out = editor::WalkKey::Up;
+      return true;
+    case Qt::Key_Down:
+    case Qt::Key_S:
+      out = editor::WalkKey::Down;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -50,7 +63,8 @@ void CVarirerView::initializeGL() {
   const qreal ratio = devicePixelRatioF();
   scene.m_bufferWidth = static_cast<std::int32_t>(width() * ratio);
   scene.m_bufferHeight = static_cast<std::int32_t>(height() * ratio);
-  renderer_ = std::make_unique<engine::CRenderer>(scene, scene::TheRows(), engine::ProgramKind::Editor);
+  renderer_ =
+      std::make_unique<engine::CRenderer>(scene, scene::TheRows(), engine::ProgramKind::Editor);
   if (gpu::Failed(renderer_->CreateDeviceResources())) {
     renderer_.reset();
     QMessageBox::warning(this, QApplication::applicationDisplayName(),
@@ -119,19 +133,33 @@ void CVarirerView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = DevicePoint(event->position());
   // Qt grabs the mouse for the widget while a button is held, as a capture would.
   switch (event->button()) {
-    case Qt::LeftButton: gestures_->LButtonDown(p.x(), p.y()); break;
-    case Qt::RightButton: gestures_->RButtonDown(p.x(), p.y()); break;
-    case Qt::MiddleButton: gestures_->MButtonDown(p.x(), p.y()); break;
-    default: break;
+    case Qt::LeftButton:
+      gestures_->LButtonDown(p.x(), p.y());
+      break;
+    case Qt::RightButton:
+      gestures_->RButtonDown(p.x(), p.y());
+      break;
+    case Qt::MiddleButton:
+      gestures_->MButtonDown(p.x(), p.y());
+      break;
+    default:
+      break;
   }
 }
 
 void CVarirerView::mouseReleaseEvent(QMouseEvent* event) {
   switch (event->button()) {
-    case Qt::LeftButton: gestures_->LButtonUp(); break;
-    case Qt::RightButton: gestures_->RButtonUp(); break;
-    case Qt::MiddleButton: gestures_->MButtonUp(); break;
-    default: break;
+    case Qt::LeftButton:
+      gestures_->LButtonUp();
+      break;
+    case Qt::RightButton:
+      gestures_->RButtonUp();
+      break;
+    case Qt::MiddleButton:
+      gestures_->MButtonUp();
+      break;
+    default:
+      break;
   }
 }
 

@@ -37,17 +37,35 @@ QString ProgramFolder() { return QString::fromStdString(platform::ProgramFolder(
 
 void CMainFrame::RunCommand(int command) {
   switch (command) {
-    case kCmdNew: newCommand(); break;
-    case kCmdOpen: doc_->OpenCommand(); break;
-    case kCmdSave: doc_->SaveCommand(); break;
-    case kCmdSaveAs: doc_->SaveAsCommand(); break;
-    case kCmdUpdate: doc_->UpdateCommand(); break;
-    case kCmdImport: doc_->ImportCommand(); break;
-    case kCmdWindowsExport: doc_->WindowsExportCommand(); break;
+    case kCmdNew:
+      newCommand();
+      break;
+    case kCmdOpen:
+      doc_->OpenCommand();
+      break;
+    case kCmdSave:
+      doc_->SaveCommand();
+      break;
+    case kCmdSaveAs:
+      doc_->SaveAsCommand();
+      break;
+    case kCmdUpdate:
+      doc_->UpdateCommand();
+      break;
+    case kCmdImport:
+      doc_->ImportCommand();
+      break;
+    case kCmdWindowsExport:
+      doc_->WindowsExportCommand();
+      break;
     case kCmdNivoluxExport:
     case kCmdKestrumExport:
-    case kCmdJavaExport: exportCommand(command); break;
-    case kCmdExit: close(); break;
+    case kCmdJavaExport:
+      exportCommand(command);
+      break;
+    case kCmdExit:
+      close();
+      break;
     case kCmdUndo:
     case kCmdRedo:
     case kCmdCut:
@@ -58,17 +76,39 @@ void CMainFrame::RunCommand(int command) {
     case kCmdDuplicateColumn:
     case kCmdFirst:
     case kCmdPrevious:
-    case kCmdNext: cellCommand(command); break;
-    case kCmdRemoveModel: removeModelCommand(); break;
-    case kCmdTranslate: transformModeCommand(0); break;
-    case kCmdRotate: transformModeCommand(1); break;
-    case kCmdScale: transformModeCommand(2); break;
-    case kCmdCameraGaze: cameraGazeCommand(); break;
-    case kCmdRun: doc_->RunCommand(); break;
-    case kCmdBackColor: backColorCommand(); break;
-    case kCmdCameraReset: cameraResetCommand(); break;
-    case kCmdSettings: settingsCommand(); break;
-    case kCmdFontColor: fontColorCommand(); break;
+    case kCmdNext:
+      cellCommand(command);
+      break;
+    case kCmdRemoveModel:
+      removeModelCommand();
+      break;
+    case kCmdTranslate:
+      transformModeCommand(0);
+      break;
+    case kCmdRotate:
+      transformModeCommand(1);
+      break;
+    case kCmdScale:
+      transformModeCommand(2);
+      break;
+    case kCmdCameraGaze:
+      cameraGazeCommand();
+      break;
+    case kCmdRun:
+      doc_->RunCommand();
+      break;
+    case kCmdBackColor:
+      backColorCommand();
+      break;
+    case kCmdCameraReset:
+      cameraResetCommand();
+      break;
+    case kCmdSettings:
+      settingsCommand();
+      break;
+    case kCmdFontColor:
+      fontColorCommand();
+      break;
     case kCmdPlayer1:
     case kCmdPlayer2:
     case kCmdPlayer3:
@@ -77,11 +117,20 @@ void CMainFrame::RunCommand(int command) {
     case kCmdPlayer6:
       playerModeCommand(editor::PlayerModeOf(static_cast<editor::Command>(command)));
       break;
-    case kCmdToolBar: toolBar_->setVisible(!toolBar_->isVisible()); break;
-    case kCmdStatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
-    case kCmdHelp: helpCommand(); break;
-    case kCmdAbout: aboutCommand(); break;
-    default: break;
+    case kCmdToolBar:
+      toolBar_->setVisible(!toolBar_->isVisible());
+      break;
+    case kCmdStatusBar:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    case kCmdHelp:
+      helpCommand();
+      break;
+    case kCmdAbout:
+      aboutCommand();
+      break;
+    default:
+      break;
   }
   updateCommandUI();
 }
@@ -121,18 +170,41 @@ void CMainFrame::cellCommand(int command) {
   editor::BlockSelection& selection = panes_.selection();
   editor::CommandEffect effect;
   switch (command) {
-    case kCmdUndo: effect = editor::UndoCommand(scene, rows); break;
-    case kCmdRedo: effect = editor::RedoCommand(scene, rows); break;
-    case kCmdCut: effect = editor::Cut(scene, rows, selection, blockClip_); break;
-    case kCmdCopy: effect = editor::Copy(scene, rows, selection, blockClip_); break;
-    case kCmdPaste: effect = editor::Paste(scene, rows, selection, blockClip_); break;
-    case kCmdDelete: effect = editor::Delete(scene, rows, selection); break;
-    case kCmdCutColumn: effect = editor::CutColumn(scene, rows, selection); break;
-    case kCmdDuplicateColumn: effect = editor::DuplicateColumn(scene, rows, selection); break;
-    case kCmdFirst: effect = editor::FirstFrame(scene); break;
-    case kCmdPrevious: effect = editor::PreviousFrame(scene); break;
-    case kCmdNext: effect = editor::NextFrame(scene); break;
-    default: return;
+    case kCmdUndo:
+      effect = editor::UndoCommand(scene, rows);
+      break;
+    case kCmdRedo:
+      effect = editor::RedoCommand(scene, rows);
+      break;
+    case kCmdCut:
+      effect = editor::Cut(scene, rows, selection, blockClip_);
+      break;
+    case kCmdCopy:
+      effect = editor::Copy(scene, rows, selection, blockClip_);
+      break;
+    case kCmdPaste:
+      effect = editor::Paste(scene, rows, selection, blockClip_);
+      break;
+    case kCmdDelete:
+      effect = editor::Delete(scene, rows, selection);
+      break;
+    case kCmdCutColumn:
+      effect = editor::CutColumn(scene, rows, selection);
+      break;
+    case kCmdDuplicateColumn:
+      effect = editor::DuplicateColumn(scene, rows, selection);
+      break;
+    case kCmdFirst:
+      effect = editor::FirstFrame(scene);
+      break;
+    case kCmdPrevious:
+      effect = editor::PreviousFrame(scene);
+      break;
+    case kCmdNext:
+      effect = editor::NextFrame(scene);
+      break;
+    default:
+      return;
   }
   applyEffect(effect);
 }
@@ -182,8 +254,8 @@ void CMainFrame::settingsCommand() {
   const auto entered =
       panes_.settingsDialog(this, doc_->DocumentFolder(), editor::CurrentSettings(scene));
   if (!entered) return;
-  applyEffect(editor::ApplySettings(*entered, doc_->DocumentFolder(), scene,
-                                    engine::audio::TheAudio()));
+  applyEffect(
+      editor::ApplySettings(*entered, doc_->DocumentFolder(), scene, engine::audio::TheAudio()));
   panes_.clearAndReselect();
 }
 

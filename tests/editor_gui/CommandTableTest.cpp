@@ -10,7 +10,9 @@
 namespace editor::shell {
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 TEST(CommandTable, EveryKeyIsAKeyQtUnderstandsAndMatchesTheMenuText) {
   for (const CommandInfo& c : Commands()) {
@@ -22,7 +24,8 @@ TEST(CommandTable, EveryKeyIsAKeyQtUnderstandsAndMatchesTheMenuText) {
     }
     // The key shown after the tab is the first key.
     const auto tab = c.menuText.find('\t');
-    EXPECT_EQ(tab == std::string_view::npos ? std::string_view{} : c.menuText.substr(tab + 1), c.key)
+    EXPECT_EQ(tab == std::string_view::npos ? std::string_view{} : c.menuText.substr(tab + 1),
+              c.key)
         << c.id;
   }
   // Commands with two keys.

@@ -2,7 +2,6 @@
 // step and save the document, which read back holds exactly those edits; the run key writes the
 // package and starts the Player on it; the window shows its four panes with the story drawn.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,27 +134,26 @@ class VarirerWindow : public ::testing::Test {
         break;
       }
     }
-    xvfb_.emplace("/usr/bin/Xvfb",
-                  std::vector<std::string>{display_, "-screen", "0",
-                                           std::to_string(kScreenW) + "x" +
-                                               std::to_string(kScreenH) + "x24",
-                                           "-nolisten", "tcp"},
-                  std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
+    xvfb_.emplace(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{display_, "-screen", "0",
+                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
+                                 "-nolisten", "tcp"},
+        std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
     const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
     ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << "Xvfb did not start";
     ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
 
-    varirer_.emplace(std::string(VARIRER_BIN_DIR) + "/Varirer",
-                     std::vector<std::string>{document_.string()},
-                     std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
-                                              "XDG_RUNTIME_DIR=" + runtime.string(),
-                                              "HOME=" + scratch_.Path().string(),
-                                              "QT_QPA_PLATFORM=xcb"},
-                     Log());
+    varirer_.emplace(
+        std::string(VARIRER_BIN_DIR) + "/Varirer", std::vector<std::string>{document_.string()},
+        std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
+                                 "XDG_RUNTIME_DIR=" + runtime.string(),
+                                 "HOME=" + scratch_.Path().string(), "QT_QPA_PLATFORM=xcb"},
+        Log());
     ASSERT_TRUE(varirer_->Started());
     // The title names the document once it was opened.
-    ASSERT_TRUE(WaitFor([&] { return !(window_ = FindWindow("Demo.varirer - Vurur Varirer 2.2")).empty(); },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return !(window_ = FindWindow("Demo.varirer - Vurur Varirer 2.2")).empty(); }, 30s))
         << "the document did not open: " << LogText();
     ASSERT_NO_FATAL_FAILURE(ReadGeometry());
     ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
@@ -255,18 +253,18 @@ TEST_F(VarirerWindow, AcceleratorsEditUndoStepCutPasteAndSave) {
   const auto saved = fs::last_write_time(document_);
   // The document opens on the camera row at frame 0.
   ASSERT_NO_FATAL_FAILURE(Keys({
-      "ctrl+a", "ctrl+a",        // next, next: frame 2
-      "ctrl+d",                  // delete the camera's key at frame 2
-      "ctrl+z",                  // undo: it is back
-      "ctrl+y",                  // redo: deleted again
-      "alt+BackSpace",           // undo by the second key: back again
-      "ctrl+p",                  // previous: frame 1
-      "ctrl+d",                  // delete the key at frame 1 (kept)
-      "ctrl+f",                  // first: frame 0
-      "ctrl+x",                  // cut frame 0: the later cells move up
-      "ctrl+a", "ctrl+a",        // frame 2
-      "ctrl+v",                  // paste the cut cell before frame 2
-      "ctrl+s",                  // save in place
+      "ctrl+a", "ctrl+a",  // next, next: frame 2
+      "ctrl+d",            // delete the camera's key at frame 2
+      "ctrl+z",            // undo: it is back
+      "ctrl+y",            // redo: deleted again
+      "alt+BackSpace",     // undo by the second key: back again
+      "ctrl+p",            // previous: frame 1
+      "ctrl+d",            // delete the key at frame 1 (kept)
+      "ctrl+f",            // first: frame 0
+      "ctrl+x",            // cut frame 0: the later cells move up
+      "ctrl+a", "ctrl+a",  // frame 2
+      "ctrl+v",            // paste the cut cell before frame 2
+      "ctrl+s",            // save in place
   }));
   ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s))
       << "the document was not saved: " << LogText();
@@ -295,7 +293,8 @@ TEST_F(VarirerWindow, RunWritesTheStoryPackageAndStartsThePlayerOnIt) {
 
   // The Player beside the editor, with the package as its only argument.
   const fs::path player = fs::path(VARIRER_BIN_DIR) / "Player";
-  ASSERT_TRUE(WaitFor([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 10s))
+  ASSERT_TRUE(
+      WaitFor([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 10s))
       << "no Player runs on " << package;
   ASSERT_EQ(players_.size(), 1u);
   const auto args = CommandLineOf(players_.front());
