@@ -70,6 +70,22 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   x.Type("12.5");
   x.Key("Tab");  // the focus leaves the box: the value is taken
 
+  // The camera row: the press keys the new camera, the double-click opens the script editor,
+  // whose bare words are dropped on OK.
+  x.DoubleClick(cell(8, 0));
+  const std::string script = x.FindWindow("スクリプトエディタ");
+  ASSERT_FALSE(script.empty()) << "the script editor did not open";
+  x.Focus(script);
+  x.Type("x = 1;");
+  x.Key("Return");
+  x.Type("bare words");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "script-editor.png");
+  x.Key("Tab");     // to the OK button
+  x.Key("Return");
+  for (int i = 0; i < 30 && !x.FindWindow("スクリプトエディタ", 100ms).empty(); ++i) {}
+  ASSERT_TRUE(x.FindWindow("スクリプトエディタ", 300ms).empty()) << "the editor stayed open";
+  x.Focus(window);
+
   // A right drag outlines a block from frame 2 of row 1 to frame 6 of row 3.
   x.Drag({cell(2, 1), cell(4, 2), cell(6, 3)}, 3);
 
@@ -90,7 +106,9 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   scene::LoadDocumentFile(document, scene, rows, nullptr);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1].m_name, u"少女モデル");
-  EXPECT_EQ(Keys(rows[0]), (std::set<int>{0}));
+  EXPECT_EQ(Keys(rows[0]), (std::set<int>{0, 8}));
+  EXPECT_EQ(rows[0].m_cells[8].m_motion.m_position, (scene::Float3{0, -200, -1000}));
+  EXPECT_EQ(rows[0].m_cells[8].m_words, u"x = 1;");
   EXPECT_EQ(Keys(rows[1]), (std::set<int>{0, 3, 5, 7, 8, 9}));
   EXPECT_EQ(Keys(rows[2]), (std::set<int>{0, 4}));
   EXPECT_EQ(Keys(rows[3]), (std::set<int>{0}));
