@@ -15,9 +15,12 @@
 #include "editor/shell/CEditorPane.h"
 #include "editor/shell/panes/CAnimationView.h"
 #include "editor/shell/panes/CCoordinateView.h"
+#include "editor/shell/panes/CSettingDialog.h"
 #include "editor/shell/panes/CTimeLineCtrl.h"
 #include "editor/shell/panes/CTimeLineView.h"
+#include "editor/CellCommands.h"
 #include "engine/audio/CAudio.h"
+#include "platform/Encoding.h"
 #include "scene/Document.h"
 #include "scene/Globals.h"
 
@@ -99,6 +102,24 @@ int main(int argc, char** argv) {
       std::printf("saved\n");
     } catch (const std::exception& error) {
       std::printf("save failed: %s\n", error.what());
+    }
+    std::fflush(stdout);
+  });
+
+  // Ctrl+E: the settings dialog over the story's values; OK prints the values the settings
+  // command would store.
+  auto* settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), &window);
+  settings->setContext(Qt::ApplicationShortcut);
+  QObject::connect(settings, &QShortcut::activated, [&] {
+    editor::shell::CSettingDialog dialog(&window, {}, editor::CurrentSettings(scene));
+    if (dialog.exec() != QDialog::Accepted) {
+      std::printf("settings cancelled\n");
+    } else {
+      const auto v = editor::ClampSettings(dialog.Values());
+      std::printf("settings %d %d %g %s %g %g %g\n", v.cameraMoveTime, v.fadeTime,
+                  static_cast<double>(v.fieldOfView), platform::ToUtf8(v.soundFolder).c_str(),
+                  static_cast<double>(v.fontSize), static_cast<double>(v.nearClip),
+                  static_cast<double>(v.farClip));
     }
     std::fflush(stdout);
   });

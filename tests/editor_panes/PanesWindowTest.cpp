@@ -120,4 +120,39 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   for (const auto& row : rows) EXPECT_FALSE(row.m_lock);
 }
 
+TEST(PanesWindow, SettingsDialogRefusesATextThatIsNoNumber) {
+  XSession x;
+  if (!x.Started()) GTEST_SKIP() << "Xvfb did not start";
+  x.Start(EDITOR_PANES_HOST, {(x.Dir() / "Unused.varirer").string()});
+  ASSERT_TRUE(x.WaitFor("ready")) << "the window did not come up";
+  const std::string window = x.FindWindow("Panes");
+  ASSERT_FALSE(window.empty());
+  x.Focus(window);
+  x.Key("ctrl+e");
+  const std::string dialog = x.FindWindow("^設定");
+  ASSERT_FALSE(dialog.empty()) << "the settings dialog did not open";
+  x.Focus(dialog);
+  // The move time box takes digits only; the font size box (the fifth) takes any text.
+  x.Key("ctrl+a");
+  x.Type("5x00");
+  for (int i = 0; i < 4; ++i) x.Key("Tab");
+  x.Key("ctrl+a");
+  x.Type("big");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-dialog.png");
+  x.Key("Return");
+  const std::string message = x.FindWindow("^Varirer$");
+  ASSERT_FALSE(message.empty()) << "no message refused the font size";
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-message.png");
+  x.Focus(message);
+  x.Key("Return");
+  // The dialog stays open with the font size box selected: a number now, and OK.
+  ASSERT_FALSE(x.FindWindow("^設定").empty());
+  x.Focus(dialog);
+  x.Type("8");
+  x.Key("Return");
+  ASSERT_TRUE(x.WaitFor("settings ", 10s)) << "the dialog did not close";
+  // Typed 500 (the letter never reached the box) and font size 8, as the command stores them.
+  EXPECT_TRUE(x.WaitFor("settings 1000 1500 30 WAV 10 1 100000", 1s));
+}
+
 }  // namespace
