@@ -21,6 +21,7 @@
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
+#include "editor/shell/LockIndicators.h"
 
 namespace editor::shell {
 
@@ -227,7 +228,10 @@ void CMainFrame::createToolBar() {
   }
 }
 
-void CMainFrame::createStatusBar() { statusBar()->showMessage(QString()); }
+void CMainFrame::createStatusBar() {
+  statusBar()->showMessage(QString());
+  locks_ = std::make_unique<LockIndicators>(statusBar());
+}
 
 QAction* CMainFrame::Action(int command) const {
   const auto it = actions_.find(command);

@@ -19,6 +19,7 @@ class QToolBar;
 namespace editor::shell {
 
 class CSmartSplitterWnd;
+class LockIndicators;
 class CVarirerDoc;
 class CVarirerView;
 
@@ -87,6 +88,7 @@ class CMainFrame : public QMainWindow {
   CSmartSplitterWnd* top_ = nullptr;
   CSmartSplitterWnd* bottom_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  std::unique_ptr<LockIndicators> locks_;
   std::map<int, QAction*> actions_;
   QAction* recentPlaceholder_ = nullptr;
   QList<QAction*> recentActions_;

@@ -14,6 +14,7 @@
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
+#include "editor/shell/LockIndicators.h"
 #include "platform/Paths.h"
 #include "scene/Globals.h"
 
@@ -136,6 +137,7 @@ void CMainFrame::RunCommand(int command) {
 }
 
 void CMainFrame::updateCommandUI() {
+  if (locks_) locks_->Update();
   const auto& scene = scene::TheScene();
   const auto& rows = scene::TheRows();
   for (const auto& [id, action] : actions_) {

@@ -5,12 +5,14 @@ add_executable(Varirer
   ${CMAKE_CURRENT_LIST_DIR}/CVarirerDoc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CVarirerView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LockIndicators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
+find_package(X11 REQUIRED)
 target_link_libraries(Varirer PRIVATE editor_panes_shell editor_commands editor_document
-                      Qt6::Widgets Qt6::OpenGLWidgets)
+                      Qt6::Widgets Qt6::OpenGLWidgets X11::X11)
 if(TARGET donottouch)
   add_dependencies(Varirer donottouch)
 endif()
