@@ -284,6 +284,48 @@ TEST_F(VarirerWindow, AcceleratorsEditUndoStepCutPasteAndSave) {
   EXPECT_EQ(after.scene.m_modelFiles, before_.scene.m_modelFiles);
 }
 
+TEST_F(VarirerWindow, WheelAndRightDragSteerTheStoryCameraWithOneUndoStepPerDrag) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  int x = 0, y = 0;
+  ViewPoint(x, y);
+  const scene::CMotion start = before_.rows[0].m_cells[0].m_motion;
+  const auto saveAndRead = [&](Story& story) {
+    const auto saved = fs::last_write_time(document_);
+    std::this_thread::sleep_for(20ms);  // a later write time than the one before
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
+    ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s));
+    ASSERT_TRUE(ReadStory(document_, story));
+  };
+
+  // Two notches up scale the camera row's key by 0.06 each; a right drag of (+50, +30) turns
+  // it by 3 degrees about x and 5 about y.
+  ASSERT_EQ(Xdotool({"click", "4", "click", "4"}).status, 0);
+  ASSERT_EQ(Xdotool({"mousedown", "3"}).status, 0);
+  for (int step = 1; step <= 5; ++step) {
+    ASSERT_EQ(
+        Xdotool({"mousemove", std::to_string(x + 10 * step), std::to_string(y + 6 * step)}).status,
+        0);
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(Xdotool({"mouseup", "3"}).status, 0);
+  Story dragged;
+  ASSERT_NO_FATAL_FAILURE(saveAndRead(dragged));
+  const scene::CMotion& turned = dragged.rows[0].m_cells[0].m_motion;
+  EXPECT_NEAR(turned.m_scale.x, start.m_scale.x + 0.12f, 1e-4f);
+  EXPECT_NEAR(turned.m_scale.z, start.m_scale.z + 0.12f, 1e-4f);
+  EXPECT_NEAR(turned.m_rotation.x, start.m_rotation.x + 3.0f, 1e-3f);
+  EXPECT_NEAR(turned.m_rotation.y, start.m_rotation.y + 5.0f, 1e-3f);
+
+  // Undo takes back the whole drag (recorded once, on the press), not the wheel.
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+z"}));
+  Story undone;
+  ASSERT_NO_FATAL_FAILURE(saveAndRead(undone));
+  const scene::CMotion& back = undone.rows[0].m_cells[0].m_motion;
+  EXPECT_NEAR(back.m_scale.y, start.m_scale.y + 0.12f, 1e-4f);
+  EXPECT_EQ(back.m_rotation.x, start.m_rotation.x);
+  EXPECT_EQ(back.m_rotation.y, start.m_rotation.y);
+}
+
 TEST_F(VarirerWindow, RunWritesTheStoryPackageAndStartsThePlayerOnIt) {
   ASSERT_NO_FATAL_FAILURE(FocusView());
   const fs::path package = document_.parent_path() / "Main.mrpak";
