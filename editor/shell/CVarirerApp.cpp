@@ -33,8 +33,11 @@ void CVarirerApp::InitInstance() {
   const QStringList args = arguments();
   const QString file = args.size() > 1 ? args.at(1) : QString();
   frame->View()->SetOnDeviceReady([frame, file] {
-    // A file that cannot be opened leaves the editor on a new document.
-    if (file.isEmpty() || !frame->OpenFile(file)) frame->Document()->OnNewDocument();
+    // A file that cannot be opened, or is no document, leaves the editor on a new document (with
+    // its manipulators read), not on a scene that was never set up.
+    if (file.isEmpty() || !frame->OpenFile(file) || frame->Document()->PathName().isEmpty()) {
+      frame->Document()->OnNewDocument();
+    }
   });
   frame->show();
 }

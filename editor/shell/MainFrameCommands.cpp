@@ -272,7 +272,13 @@ void CMainFrame::helpCommand() {
 void CMainFrame::aboutCommand() {
   QMessageBox box(this);
   box.setWindowTitle(QStringLiteral("バージョン情報 Vurur Varirer"));
-  box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32));
+  // The program's icon, or the desktop style's information picture while it has none.
+  const QIcon icon = QApplication::windowIcon();
+  if (icon.isNull()) {
+    box.setIcon(QMessageBox::Information);
+  } else {
+    box.setIconPixmap(icon.pixmap(32, 32));
+  }
   box.setText(QStringLiteral("Vurur Varirer, Version 2.2"));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
