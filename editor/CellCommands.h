@@ -81,8 +81,9 @@ CommandEffect NextFrame(scene::DOrezErodoz3O& scene);
 // Remove model: only for 1 <= m_selectedRow < row count (the camera row stays). The model file
 // entry, the model (graphics released) and the row with its undo history go; later ones move up.
 // Every stored selected row >= the removed one in the undo and redo positions is lowered by one.
-// No undo step; m_selectedRow keeps its value. Returns whether a model was removed; the shell then
-// repaints the timeline and the coordinate pane shows the selected values again.
+// No undo step; m_selectedRow keeps its value. When a model was removed the effect asks for the
+// refresh and marks the document modified; the shell then repaints the timeline and the
+// coordinate pane shows the selected values again.
 CommandEffect RemoveModel(scene::DOrezErodoz3O& scene, scene::RowList& rows);
 
 // Transform mode 0 translate, 1 rotate, 2 scale; the shell then lets the coordinate pane show
