@@ -115,7 +115,10 @@ CMainFrame::CMainFrame() {
   updateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // The panes refer to the document: they go first.
+  delete takeCentralWidget();
+}
 
 void CMainFrame::createPanes() {
   outer_ = new CSmartSplitterWnd(Qt::Vertical, this);

@@ -5,6 +5,7 @@
 #include "editor/shell/CMainFrame.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
+#include "engine/audio/CAudio.h"
 #include "platform/Messages.h"
 #include "player/shell/QtText.h"
 #include "scene/Globals.h"
@@ -22,6 +23,8 @@ CVarirerApp::CVarirerApp(int& argc, char** argv) : QApplication(argc, argv) {
 CVarirerApp::~CVarirerApp() {
   platform::SetMessageHandler({});
   frame_.reset();
+  // The sound bank and its output close while the application still exists.
+  engine::audio::TheAudio().reset();
 }
 
 void CVarirerApp::InitInstance() {
