@@ -97,8 +97,8 @@ CommandEffect Copy(scene::DOrezErodoz3O& scene, scene::RowList& rows, BlockSelec
                    BlockClipboard& clipboard) {
   if (!selection.Active()) {
     if (ValidRow(rows, scene.m_selectedRow)) {
-      scene.m_clipCell = rows[static_cast<std::size_t>(scene.m_selectedRow)].CellOrDefault(
-          scene.m_frame);
+      scene.m_clipCell =
+          rows[static_cast<std::size_t>(scene.m_selectedRow)].CellOrDefault(scene.m_frame);
       clipboard.rows.clear();
     }
   } else {
@@ -140,8 +140,7 @@ void EmptyCell(scene::CTimeLine& row, std::int32_t frame) {
 
 }  // namespace
 
-CommandEffect Delete(scene::DOrezErodoz3O& scene, scene::RowList& rows,
-                     BlockSelection& selection) {
+CommandEffect Delete(scene::DOrezErodoz3O& scene, scene::RowList& rows, BlockSelection& selection) {
   RecordUndoStep(scene, rows);
   if (!selection.Active()) {
     if (ValidRow(rows, scene.m_selectedRow)) {
@@ -254,7 +253,8 @@ SettingValues ClampSettings(const SettingValues& entered) {
   // the floor too.
   values.fontSize = entered.fontSize >= 10.0f ? entered.fontSize : 10.0f;
   values.nearClip = entered.nearClip >= 0.001f ? entered.nearClip : 0.001f;
-  values.farClip = entered.farClip >= values.nearClip ? entered.farClip : values.nearClip + 10000.0f;
+  values.farClip =
+      entered.farClip >= values.nearClip ? entered.farClip : values.nearClip + 10000.0f;
   return values;
 }
 

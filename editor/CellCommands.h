@@ -62,8 +62,7 @@ CommandEffect Paste(scene::DOrezErodoz3O& scene, scene::RowList& rows, BlockSele
 // Delete: an undo step; the selected cell (or every cell of the block on existing rows and
 // frames >= 0) becomes empty (kind 1), its list grown with empty cells when needed. The words,
 // motion and sound of an emptied cell stay.
-CommandEffect Delete(scene::DOrezErodoz3O& scene, scene::RowList& rows,
-                     BlockSelection& selection);
+CommandEffect Delete(scene::DOrezErodoz3O& scene, scene::RowList& rows, BlockSelection& selection);
 // Cut column: an undo step; the cell at m_frame is removed from every row.
 CommandEffect CutColumn(scene::DOrezErodoz3O& scene, scene::RowList& rows,
                         BlockSelection& selection);
@@ -111,9 +110,9 @@ SettingValues ClampSettings(const SettingValues& entered);
 // is rebuilt from the document folder (empty for a document without a path) and the new sound
 // folder. The shell then empties the animation list and reselects its item. The settings are
 // stored in the document: a change marks it modified.
-CommandEffect ApplySettings(const SettingValues& entered, const std::filesystem::path& documentFolder,
-                   scene::DOrezErodoz3O& scene, std::unique_ptr<engine::audio::CAudio>& audio,
-                   const engine::audio::OutputOpener& openOutput =
-                       engine::audio::AudioOutput::OpenDefault);
+CommandEffect ApplySettings(
+    const SettingValues& entered, const std::filesystem::path& documentFolder,
+    scene::DOrezErodoz3O& scene, std::unique_ptr<engine::audio::CAudio>& audio,
+    const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
 }  // namespace editor

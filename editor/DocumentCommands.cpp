@@ -149,8 +149,8 @@ RunPlan WriteRunPackage(const fs::path& documentPath, scene::DOrezErodoz3O& scen
   plan.packagePath = RunPackagePath(documentPath);
   plan.playerPath = platform::ProgramFolder() / "Player";
   plan.arguments = {plan.packagePath.string()};
-  plan.error = Attempt(plan.packagePath,
-                       [&] { WritePackage(plan.packagePath, scene, rows, audio); });
+  plan.error =
+      Attempt(plan.packagePath, [&] { WritePackage(plan.packagePath, scene, rows, audio); });
   return plan;
 }
 

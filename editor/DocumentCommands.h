@@ -80,10 +80,10 @@ FileError SaveDocument(const std::filesystem::path& path, scene::DOrezErodoz3O& 
 
 // Save As after the dialog: SaveDocument, and on success the sound bank is rebuilt from the new
 // document folder. The shell then sets the path name (and the recent-file entry).
-FileError SaveDocumentAs(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
-                         scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
-                         const engine::audio::OutputOpener& openOutput =
-                             engine::audio::AudioOutput::OpenDefault);
+FileError SaveDocumentAs(
+    const std::filesystem::path& path, scene::DOrezErodoz3O& scene, scene::RowList& rows,
+    std::unique_ptr<engine::audio::CAudio>& audio,
+    const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
 // Import after the file dialog (the chosen path) into the document whose folder is given.
 struct ImportOutcome {
@@ -120,10 +120,10 @@ bool CanReload(const std::filesystem::path& documentPath);
 // Run: Main.mrpak is written (m_fileKind := "mrpak") in the document folder, or in the program
 // folder for a document never saved; then the Player beside the editor is to be started on it.
 struct RunPlan {
-  FileError error;                         // the package could not be written: nothing to start
-  std::filesystem::path packagePath;       // Main.mrpak written
-  std::filesystem::path playerPath;        // program folder/Player
-  std::vector<std::string> arguments;      // {packagePath}: the Player's only argument
+  FileError error;                     // the package could not be written: nothing to start
+  std::filesystem::path packagePath;   // Main.mrpak written
+  std::filesystem::path playerPath;    // program folder/Player
+  std::vector<std::string> arguments;  // {packagePath}: the Player's only argument
 };
 // Writes the package. The shell then marks the document modified (also on failure, as the file
 // kind changed) and, without error, calls StartPlayer(plan).

@@ -17,8 +17,8 @@ bool SameCell(const CTimeLineData& a, const CTimeLineData& b) {
   return a.m_kind == b.m_kind &&
          std::memcmp(&a.m_motion, &b.m_motion, sizeof(scene::CMotion)) == 0 &&
          a.m_skipMode == b.m_skipMode && a.m_targetFrame == b.m_targetFrame &&
-         a.m_loop == b.m_loop && a.m_cameraAction == b.m_cameraAction &&
-         a.m_words == b.m_words && a.m_animation == b.m_animation && a.m_sound == b.m_sound &&
+         a.m_loop == b.m_loop && a.m_cameraAction == b.m_cameraAction && a.m_words == b.m_words &&
+         a.m_animation == b.m_animation && a.m_sound == b.m_sound &&
          a.m_tickValue == b.m_tickValue && a.m_typedAnswer == b.m_typedAnswer;
 }
 

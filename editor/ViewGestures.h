@@ -71,8 +71,9 @@ class CViewGestures {
   void KeyUp(WalkKey key);
 
   // Every 32 ms timer tick, in this order: Tick() (the held keys walk the camera row's cell, unless
-  // the row is locked: 15 sideways, 20 forwards or back; a walk marks the document modified), then the shell draws the frame, then
-  // AdvanceAnimations() (every model's bone animation moves one frame).
+  // the row is locked: 15 sideways, 20 forwards or back; a walk marks the document modified), then
+  // the shell draws the frame, then AdvanceAnimations() (every model's bone animation moves one
+  // frame).
   void Tick();
   void AdvanceAnimations();
 

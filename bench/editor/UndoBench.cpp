@@ -67,8 +67,8 @@ int main() {
   std::printf("  edit step (record + edit): %8.4f ms   goal < 1 ms\n", edit);
   std::printf("  undo step:                 %8.4f ms   goal < 1 ms\n", undo);
   std::printf("  redo step:                 %8.4f ms   goal < 1 ms\n", redo);
-  std::printf("  peak memory:               %8.1f MB   goal < 100 MB (story alone %.1f MB)\n",
-              peak, storyMegabytes);
+  std::printf("  peak memory:               %8.1f MB   goal < 100 MB (story alone %.1f MB)\n", peak,
+              storyMegabytes);
   std::printf("  full copies would hold:    %8.1f MB\n", fullCopy);
   std::printf("  undo all restored the story: %s\n", restored ? "yes" : "NO");
   return restored ? 0 : 1;

@@ -267,13 +267,12 @@ TEST_P(SettingsClamp, StoresTheClampedValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsClamp,
-    ::testing::Values(
-        SettingsCase{500, 5, 5, 0, -1, 1000, 1000, 10, 0.001f, 10000.001f},
-        SettingsCase{1000, 2500, 10, 0.001f, 0.001f, 1000, 2500, 10, 0.001f, 0.001f},
-        SettingsCase{-3, 999, 9.99f, -5, 50, 1000, 1000, 10, 0.001f, 50},
-        SettingsCase{1500, 1500, 48, 20, 10, 1500, 1500, 48, 20, 10020},
-        SettingsCase{1500, 1500, std::nanf(""), std::nanf(""), std::nanf(""), 1500, 1500, 10,
-                     0.001f, 10000.001f}));
+    ::testing::Values(SettingsCase{500, 5, 5, 0, -1, 1000, 1000, 10, 0.001f, 10000.001f},
+                      SettingsCase{1000, 2500, 10, 0.001f, 0.001f, 1000, 2500, 10, 0.001f, 0.001f},
+                      SettingsCase{-3, 999, 9.99f, -5, 50, 1000, 1000, 10, 0.001f, 50},
+                      SettingsCase{1500, 1500, 48, 20, 10, 1500, 1500, 48, 20, 10020},
+                      SettingsCase{1500, 1500, std::nanf(""), std::nanf(""), std::nanf(""), 1500,
+                                   1500, 10, 0.001f, 10000.001f}));
 
 TEST(Settings, ApplyStoresThemAndRebuildsTheSoundBank) {
   ScratchFolder folder("editor-settings");
@@ -282,9 +281,9 @@ TEST(Settings, ApplyStoresThemAndRebuildsTheSoundBank) {
   editor::SettingValues entered = editor::CurrentSettings(scene);
   entered.cameraMoveTime = 500;
   entered.soundFolder = u"Sounds";
-  const auto effect = editor::ApplySettings(
-      entered, folder.Path(), scene, audio,
-      [] { return engine::audio::AudioOutput::OpenLoopback(44100); });
+  const auto effect = editor::ApplySettings(entered, folder.Path(), scene, audio, [] {
+    return engine::audio::AudioOutput::OpenLoopback(44100);
+  });
   EXPECT_TRUE(effect.modified);
   EXPECT_EQ(scene.m_cameraMoveTime, 1000);
   EXPECT_EQ(scene.m_soundFolder, u"Sounds");

@@ -105,10 +105,12 @@ TEST(UndoHistory, MatchesAFullCopyOfEveryRowAtEveryStep) {
   }
   for (std::size_t k = 0; k < 4; ++k) {
     for (std::size_t s = 0; s < full.undo[k].size(); ++s) {
-      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_undo[s])), AllCells(full.undo[k][s].Cells()));
+      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_undo[s])),
+                AllCells(full.undo[k][s].Cells()));
     }
     for (std::size_t s = 0; s < full.redo[k].size(); ++s) {
-      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_redo[s])), AllCells(full.redo[k][s].Cells()));
+      EXPECT_EQ(AllCells(editor::RecordedCells(rows[k].m_redo[s])),
+                AllCells(full.redo[k][s].Cells()));
     }
   }
 }
@@ -200,7 +202,8 @@ TEST(UndoHistory, UnchangedRowsAndChunksAreShared) {
   std::size_t fresh = 0;
   for (std::size_t c = 0; c < before.size(); ++c) fresh += before[c] != after[c];
   EXPECT_EQ(fresh, 1u);
-  EXPECT_NE(before[40 / scene::CellSnapshot::kChunkCells], after[40 / scene::CellSnapshot::kChunkCells]);
+  EXPECT_NE(before[40 / scene::CellSnapshot::kChunkCells],
+            after[40 / scene::CellSnapshot::kChunkCells]);
 
   // Undo back to the first step copies only the row that differs from it.
   editor::Undo(scene, rows);
