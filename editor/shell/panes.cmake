@@ -8,6 +8,7 @@ add_library(editor_panes_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/panes/CTimeLineCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panes/CTimeLineView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panes/CWordsDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panes/GridReplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panes/PaneLook.cpp
 )
 target_link_libraries(editor_panes_shell PUBLIC editor_panes Qt6::Widgets)

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/shell/panes/GridReplay.h"
 #include "editor/shell/panes/PaneLook.h"
 #include "editor/shell/panes/PaneText.h"
 #include "editor/timeline/GridPaint.h"
@@ -14,7 +15,6 @@ namespace editor::shell {
 
 namespace {
 
-QColor ToQColor(timeline::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 timeline::Rgb ToRgb(const QColor& color) {
   return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
           static_cast<std::uint8_t>(color.blue())};
@@ -26,46 +26,6 @@ std::optional<timeline::MouseButton> ButtonOf(Qt::MouseButton button) {
     case Qt::MiddleButton: return timeline::MouseButton::Middle;
     case Qt::RightButton: return timeline::MouseButton::Right;
     default: return std::nullopt;
-  }
-}
-
-// Replays the plan with the raster rule of the plan: right and bottom edges are outside.
-void Replay(QPainter& painter, const timeline::PaintPlan& plan) {
-  const QFontMetrics metrics(painter.font());
-  for (const auto& step : plan) {
-    const QRect rect(QPoint(step.left, step.top), QPoint(step.right - 1, step.bottom - 1));
-    switch (step.kind) {
-      case timeline::PaintStep::Kind::Fill:
-        painter.fillRect(rect, ToQColor(step.color));
-        break;
-      case timeline::PaintStep::Kind::Box:
-      case timeline::PaintStep::Kind::Frame: {
-        const QColor edge = ToQColor(step.kind == timeline::PaintStep::Kind::Box ? step.outline
-                                                                                 : step.color);
-        if (step.kind == timeline::PaintStep::Kind::Box) {
-          painter.fillRect(rect, ToQColor(step.color));
-        }
-        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), edge);
-        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), edge);
-        painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), edge);
-        painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), edge);
-        break;
-      }
-      case timeline::PaintStep::Kind::Line:
-        // Only straight lines are planned; one pixel wide, the end point left out.
-        if (step.left == step.right) {
-          painter.fillRect(QRect(step.left, step.top, 1, step.bottom - step.top),
-                           ToQColor(step.color));
-        } else {
-          painter.fillRect(QRect(step.left, step.top, step.right - step.left, 1),
-                           ToQColor(step.color));
-        }
-        break;
-      case timeline::PaintStep::Kind::Text:
-        painter.setPen(ToQColor(step.color));
-        painter.drawText(QPoint(step.left, step.top + metrics.ascent()), ToQString(step.text));
-        break;
-    }
   }
 }
 
@@ -151,7 +111,7 @@ void CTimeLineCtrl::paintEvent(QPaintEvent*) {
   {
     QPainter offscreen(&m_image);
     offscreen.setFont(GridFont());
-    Replay(offscreen, plan);
+    ReplayGridPaint(offscreen, plan);
   }
   QPainter window(viewport());
   window.drawImage(0, 0, m_image);
