@@ -116,8 +116,9 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
-  // The panes refer to the document: they go first.
-  delete takeCentralWidget();
+  // The panes refer to the document: they go first (deleted in place, not reparented, which would
+  // take the 3D view's graphics context away before it released its objects).
+  delete centralWidget();
 }
 
 void CMainFrame::createPanes() {

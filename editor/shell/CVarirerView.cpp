@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -49,13 +50,15 @@ CVarirerView::CVarirerView(QWidget* parent, DocumentHost& document)
   ResetGestures();
 }
 
-CVarirerView::~CVarirerView() {
+CVarirerView::~CVarirerView() { ReleaseGraphics(); }
+
+void CVarirerView::ReleaseGraphics() {
   timer_.stop();
-  if (renderer_) {
-    makeCurrent();
-    renderer_->ReleaseDeviceResources();
-    doneCurrent();
-  }
+  if (!renderer_) return;
+  makeCurrent();
+  renderer_->ReleaseDeviceResources();
+  renderer_.reset();
+  doneCurrent();
 }
 
 void CVarirerView::initializeGL() {
@@ -72,6 +75,9 @@ void CVarirerView::initializeGL() {
     QApplication::exit(1);
     return;
   }
+  // The context can go before the widget (a move to another window): the graphics objects are
+  // released while it still exists.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGraphics(); });
   timer_.start(kTickMs, this);
   // The first document is made from the event loop, outside the widget's own GL set-up, so that
   // a message box about it cannot run inside initializeGL.

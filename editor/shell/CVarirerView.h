@@ -50,6 +50,8 @@ class CVarirerView : public QOpenGLWidget, public CEditorPane, private editor::V
   void ShowSelectedValues() override;
 
   QPoint DevicePoint(const QPointF& p) const;
+  // Releases the engine's graphics objects with the context current; drawing stops.
+  void ReleaseGraphics();
   void BindPresentTarget();
 
   DocumentHost& document_;

@@ -432,6 +432,8 @@ TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   ASSERT_TRUE(WaitFor([&] { return !prompt().empty(); }, 10s)) << "no save prompt";
   ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
   ASSERT_TRUE(WaitFor([&] { return !varirer_->Running(); }, 10s)) << "the editor did not end";
+  // It ended on its own: its graphics objects were released while their context existed.
+  EXPECT_EQ(LogText().find("Assertion"), std::string::npos) << LogText();
 
   Story after;
   ASSERT_TRUE(ReadStory(document_, after));
