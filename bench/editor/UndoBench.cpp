@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "editor/UndoHistory.h"
@@ -22,12 +23,26 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+double CpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds per step, as processor time of this thread (the machine may be shared, so the
+// wall-clock time is printed beside it).
+struct PerStep {
+  double cpu = 0, wall = 0;
+};
+
 template <typename Work>
-double MillisecondsPerStep(int steps, Work&& work) {
+PerStep MillisecondsPerStep(int steps, Work&& work) {
+  const double cpuStart = CpuMilliseconds();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) work(i);
   const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count() / steps;
+  return {(CpuMilliseconds() - cpuStart) / steps,
+          std::chrono::duration<double, std::milli>(end - start).count() / steps};
 }
 
 }  // namespace
@@ -45,16 +60,16 @@ int main() {
   const double storyMegabytes = PeakMegabytes();
 
   std::mt19937 random(7);
-  const double edit = MillisecondsPerStep(kEdits, [&](int i) {
+  const PerStep edit = MillisecondsPerStep(kEdits, [&](int i) {
     scene.m_frame = static_cast<std::int32_t>(random() % kFrames);
     scene.m_selectedRow = static_cast<std::int32_t>(random() % kRows);
     editor::RecordUndoStep(scene, rows);
     auto& cell = rows[scene.m_selectedRow].m_cells[scene.m_frame];
     cell.m_motion.m_position.y = static_cast<float>(i);
   });
-  const double undo = MillisecondsPerStep(kEdits, [&](int) { editor::Undo(scene, rows); });
+  const PerStep undo = MillisecondsPerStep(kEdits, [&](int) { editor::Undo(scene, rows); });
   const bool restored = rows[0].m_cells[0].m_motion.m_position.y == 0.0f;
-  const double redo = MillisecondsPerStep(kEdits, [&](int) { editor::Redo(scene, rows); });
+  const PerStep redo = MillisecondsPerStep(kEdits, [&](int) { editor::Redo(scene, rows); });
   const double peak = PeakMegabytes();
 
   // Full copies: every step holds every row's cell list (the cells plus the list's own header).
@@ -64,9 +79,12 @@ int main() {
 
   std::printf("undo history: %d rows x %d frames, %d single-cell edits (cell %zu bytes)\n", kRows,
               kFrames, kEdits, sizeof(scene::CTimeLineData));
-  std::printf("  edit step (record + edit): %8.4f ms   goal < 1 ms\n", edit);
-  std::printf("  undo step:                 %8.4f ms   goal < 1 ms\n", undo);
-  std::printf("  redo step:                 %8.4f ms   goal < 1 ms\n", redo);
+  std::printf("  edit step (record + edit): %8.4f ms   goal < 1 ms (wall clock %.4f ms)\n",
+              edit.cpu, edit.wall);
+  std::printf("  undo step:                 %8.4f ms   goal < 1 ms (wall clock %.4f ms)\n",
+              undo.cpu, undo.wall);
+  std::printf("  redo step:                 %8.4f ms   goal < 1 ms (wall clock %.4f ms)\n",
+              redo.cpu, redo.wall);
   std::printf("  peak memory:               %8.1f MB   goal < 100 MB (story alone %.1f MB)\n", peak,
               storyMegabytes);
   std::printf("  full copies would hold:    %8.1f MB\n", fullCopy);
