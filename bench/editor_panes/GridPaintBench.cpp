@@ -2,11 +2,11 @@
 // the paint plan, and the plan replayed into the off-screen image with the grid's font. During a
 // drag the grid repaints on every mouse move, so both together should stay well inside one
 // 60 Hz frame (16.7 ms).
+#include <time.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <time.h>
-
 #include <cstdio>
 
 #include "editor/shell/panes/GridReplay.h"

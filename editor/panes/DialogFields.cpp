@@ -52,10 +52,16 @@ std::optional<float> ParseReal(std::u16string_view text) {
   std::size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;
   bool digits = false;
-  while (i < s.size() && IsDigit(s[i])) { ++i; digits = true; }
+  while (i < s.size() && IsDigit(s[i])) {
+    ++i;
+    digits = true;
+  }
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && IsDigit(s[i])) { ++i; digits = true; }
+    while (i < s.size() && IsDigit(s[i])) {
+      ++i;
+      digits = true;
+    }
   }
   if (!digits) return std::nullopt;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -99,9 +105,12 @@ std::variant<timeline::WordsValues, FieldError> AcceptWords(std::u16string words
 }
 
 SettingTexts ToSettingTexts(const editor::SettingValues& values) {
-  return {IntegerText(values.cameraMoveTime), IntegerText(values.fadeTime),
-          RealText(values.fieldOfView),       values.soundFolder,
-          RealText(values.fontSize),          RealText(values.nearClip),
+  return {IntegerText(values.cameraMoveTime),
+          IntegerText(values.fadeTime),
+          RealText(values.fieldOfView),
+          values.soundFolder,
+          RealText(values.fontSize),
+          RealText(values.nearClip),
           RealText(values.farClip)};
 }
 

@@ -1,10 +1,10 @@
 #include "editor/panes/SelectedValues.h"
 
 #include <cfloat>
-#include <cmath>
 #include <charconv>
-#include <system_error>
+#include <cmath>
 #include <string>
+#include <system_error>
 
 namespace editor::panes {
 
@@ -23,12 +23,17 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 std::optional<scene::Float3> SelectedValues(const scene::DOrezErodoz3O& scene,
                                             const scene::RowList& rows) {
   if (!HasCell(scene, rows)) return std::nullopt;
-  const auto& motion = rows[static_cast<std::size_t>(scene.m_selectedRow)].Cell(scene.m_frame)->m_motion;
+  const auto& motion =
+      rows[static_cast<std::size_t>(scene.m_selectedRow)].Cell(scene.m_frame)->m_motion;
   switch (scene.m_transformMode) {
-    case 0: return motion.m_position;
-    case 1: return motion.m_rotation;
-    case 2: return motion.m_scale;
-    default: return std::nullopt;
+    case 0:
+      return motion.m_position;
+    case 1:
+      return motion.m_rotation;
+    case 2:
+      return motion.m_scale;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -40,18 +45,26 @@ void SetSelectedValues(scene::DOrezErodoz3O& scene, scene::RowList& rows, float 
                      .m_motion;
   const scene::Float3 values{x, y, z};
   switch (scene.m_transformMode) {
-    case 0: motion.m_position = values; break;
-    case 1: motion.m_rotation = values; break;
-    case 2: motion.m_scale = values; break;
-    default: break;
+    case 0:
+      motion.m_position = values;
+      break;
+    case 1:
+      motion.m_rotation = values;
+      break;
+    case 2:
+      motion.m_scale = values;
+      break;
+    default:
+      break;
   }
 }
 
 std::u16string FormatValue(float value) {
   // to_chars, unlike printf, ignores the locale the toolkit may have set.
   char text[64];
-  const auto end =
-      std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6).ptr;
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                 std::chars_format::fixed, 6)
+                       .ptr;
   return std::u16string(text, end);
 }
 
@@ -63,19 +76,27 @@ float ParseLeadingNumber(std::u16string_view text) {
   }
   // Only the characters of a plain decimal number are copied (no "inf", "nan" or hexadecimal).
   std::string number;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) number += static_cast<char>(text[i++]);
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+    number += static_cast<char>(text[i++]);
   bool digits = false;
-  while (i < text.size() && IsDigit(text[i])) { number += static_cast<char>(text[i++]); digits = true; }
+  while (i < text.size() && IsDigit(text[i])) {
+    number += static_cast<char>(text[i++]);
+    digits = true;
+  }
   if (i < text.size() && text[i] == u'.') {
     number += '.';
     ++i;
-    while (i < text.size() && IsDigit(text[i])) { number += static_cast<char>(text[i++]); digits = true; }
+    while (i < text.size() && IsDigit(text[i])) {
+      number += static_cast<char>(text[i++]);
+      digits = true;
+    }
   }
   if (!digits) return 0.0f;
   if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
     std::string exponent = "e";
     std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) exponent += static_cast<char>(text[j++]);
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+      exponent += static_cast<char>(text[j++]);
     if (j < text.size() && IsDigit(text[j])) {
       while (j < text.size() && IsDigit(text[j])) exponent += static_cast<char>(text[j++]);
       number += exponent;

@@ -74,9 +74,8 @@ PaintPlan PlanGridPaint(const scene::DOrezErodoz3O& scene, const scene::RowList&
       const std::int32_t x = kNameWidth + kFrameWidth * i;
       paint.Line(x, kHeaderHeight, x, bottom, kGridLine);
     }
-    for (std::int32_t i = v; i <= v + (ch - kHeaderHeight) / kRowHeight && i <= n &&
-                             i <= kMaxDrawnRows;
-         ++i) {
+    for (std::int32_t i = v;
+         i <= v + (ch - kHeaderHeight) / kRowHeight && i <= n && i <= kMaxDrawnRows; ++i) {
       const std::int32_t y = std::min(ch, rowY(i));
       paint.Line(0, y, cw, y, kGridLine);
     }

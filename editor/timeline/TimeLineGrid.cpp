@@ -14,13 +14,27 @@ std::int32_t Scroll(ScrollAction action, std::int32_t current, std::int32_t posi
                     std::int32_t line, std::int32_t page, const ScrollRange& range) {
   std::int32_t next = current;
   switch (action) {
-    case ScrollAction::LineBack: next = current - line; break;
-    case ScrollAction::LineForward: next = current + line; break;
-    case ScrollAction::PageBack: next = current - page; break;
-    case ScrollAction::PageForward: next = current + page; break;
-    case ScrollAction::Thumb: next = position; break;
-    case ScrollAction::ToStart: next = range.min; break;
-    case ScrollAction::ToEnd: next = range.max; break;
+    case ScrollAction::LineBack:
+      next = current - line;
+      break;
+    case ScrollAction::LineForward:
+      next = current + line;
+      break;
+    case ScrollAction::PageBack:
+      next = current - page;
+      break;
+    case ScrollAction::PageForward:
+      next = current + page;
+      break;
+    case ScrollAction::Thumb:
+      next = position;
+      break;
+    case ScrollAction::ToStart:
+      next = range.min;
+      break;
+    case ScrollAction::ToEnd:
+      next = range.max;
+      break;
   }
   return Clamp(next, range);
 }

@@ -132,10 +132,9 @@ void TimeLineMouse::ViewMove(std::int32_t x, std::int32_t y) {
   if (m_rightDrag) {
     m_grid.HitTestCell(m_scene, m_rows, x, y);
     if (m_scene.m_frame >= 0 && ValidRow(m_scene.m_selectedRow)) {
-      m_grid.m_selection = {std::min(m_anchorFrame, m_scene.m_frame),
-                            std::min(m_anchorRow, m_scene.m_selectedRow),
-                            std::max(m_anchorFrame, m_scene.m_frame),
-                            std::max(m_anchorRow, m_scene.m_selectedRow)};
+      m_grid.m_selection = {
+          std::min(m_anchorFrame, m_scene.m_frame), std::min(m_anchorRow, m_scene.m_selectedRow),
+          std::max(m_anchorFrame, m_scene.m_frame), std::max(m_anchorRow, m_scene.m_selectedRow)};
       m_ports.SetModified();
     }
   }
@@ -162,8 +161,8 @@ void TimeLineMouse::ViewLeftDoubleClick(std::int32_t x, std::int32_t y) {
     return;
   }
   if (!IsBalloonRowName(name)) return;
-  const auto words = m_ports.EditWords(
-      {cell.m_words, cell.m_skipMode, cell.m_targetFrame, cell.m_cameraAction});
+  const auto words =
+      m_ports.EditWords({cell.m_words, cell.m_skipMode, cell.m_targetFrame, cell.m_cameraAction});
   if (!words || !ValidRow(selected)) return;
   auto& row = m_rows[static_cast<std::size_t>(selected)];
   row.SetWords(frame, words->words);

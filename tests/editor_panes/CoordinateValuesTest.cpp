@@ -19,15 +19,14 @@ TEST(CoordinateValues, LeadingNumberParse) {
     std::u16string text;
     float value;
   } cases[] = {
-      {u"12.5abc", 12.5f},   {u"abc", 0.0f},        {u"", 0.0f},           {u"  -3", -3.0f},
-      {u"+4.25", 4.25f},     {u"1e3x", 1000.0f},    {u"2e", 2.0f},         {u".5", 0.5f},
-      {u"7.", 7.0f},         {u"-.", 0.0f},         {u"1,5", 1.0f},        {u"inf", 0.0f},
-      {u"nan", 0.0f},        {u"0x10", 0.0f},       {u"1e999", FLT_MAX},   {u"-1e999", -FLT_MAX},
-      {u"1e-999", 0.0f},     {u"１２", 0.0f},
+      {u"12.5abc", 12.5f}, {u"abc", 0.0f},     {u"", 0.0f},         {u"  -3", -3.0f},
+      {u"+4.25", 4.25f},   {u"1e3x", 1000.0f}, {u"2e", 2.0f},       {u".5", 0.5f},
+      {u"7.", 7.0f},       {u"-.", 0.0f},      {u"1,5", 1.0f},      {u"inf", 0.0f},
+      {u"nan", 0.0f},      {u"0x10", 0.0f},    {u"1e999", FLT_MAX}, {u"-1e999", -FLT_MAX},
+      {u"1e-999", 0.0f},   {u"１２", 0.0f},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseLeadingNumber(c.text), c.value)
-        << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(ParseLeadingNumber(c.text), c.value) << std::string(c.text.begin(), c.text.end());
   }
 }
 

@@ -57,9 +57,9 @@ TEST(GridPaint, KeysCurrentCellFrameLineAndBlockWhereTheGeometrySays) {
 
   // Keys: 9 x 21 boxes sharing borders; the key at 200 is out of view.
   const auto keys = StepsOf(plan, Kind::Box, editor::timeline::kKeyFill);
-  EXPECT_TRUE(HasRect(keys, 200, 20, 209, 41));          // camera, frame 0
-  EXPECT_TRUE(HasRect(keys, 224, 40, 233, 61));          // Girl, frame 3
-  EXPECT_TRUE(HasRect(keys, 232, 40, 241, 61));          // Girl, frame 4
+  EXPECT_TRUE(HasRect(keys, 200, 20, 209, 41));  // camera, frame 0
+  EXPECT_TRUE(HasRect(keys, 224, 40, 233, 61));  // Girl, frame 3
+  EXPECT_TRUE(HasRect(keys, 232, 40, 241, 61));  // Girl, frame 4
   EXPECT_FALSE(HasRect(keys, 1800, 60, 1809, 81));
   // Locked rows' boxes are grey too, the others white.
   EXPECT_TRUE(HasRect(keys, 180, 44, 192, 56));
@@ -72,12 +72,15 @@ TEST(GridPaint, KeysCurrentCellFrameLineAndBlockWhereTheGeometrySays) {
   // The current-frame line through the middle of the column, over the whole height.
   EXPECT_TRUE(HasRect(StepsOf(plan, Kind::Line, editor::timeline::kFrameLine), 236, 0, 236, ch));
   // The block outline.
-  EXPECT_TRUE(HasRect(StepsOf(plan, Kind::Frame, editor::timeline::kBlockOutline), 216, 40, 249, 81));
+  EXPECT_TRUE(
+      HasRect(StepsOf(plan, Kind::Frame, editor::timeline::kBlockOutline), 216, 40, 249, 81));
   // The current cell is painted over its key, the block outline after both.
   auto index = [&](Kind kind, Rgb color, int l, int t) {
-    return std::find_if(plan.begin(), plan.end(), [&](const PaintStep& p) {
-             return p.kind == kind && p.color == color && p.left == l && p.top == t;
-           }) - plan.begin();
+    return std::find_if(plan.begin(), plan.end(),
+                        [&](const PaintStep& p) {
+                          return p.kind == kind && p.color == color && p.left == l && p.top == t;
+                        }) -
+           plan.begin();
   };
   EXPECT_LT(index(Kind::Box, editor::timeline::kKeyFill, 232, 40),
             index(Kind::Fill, kColors.highlight, 233, 41));

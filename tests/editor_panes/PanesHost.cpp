@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "editor/CellCommands.h"
 #include "editor/shell/CEditorPane.h"
 #include "editor/shell/panes/CAnimationView.h"
 #include "editor/shell/panes/CCoordinateView.h"
 #include "editor/shell/panes/CSettingDialog.h"
 #include "editor/shell/panes/CTimeLineCtrl.h"
 #include "editor/shell/panes/CTimeLineView.h"
-#include "editor/CellCommands.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Encoding.h"
 #include "scene/Document.h"

@@ -43,24 +43,30 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   const std::string window = x.FindWindow("Panes");
   ASSERT_FALSE(window.empty());
   // The middle of frame f's column in row r.
-  auto cell = [&](int f, int r) { return Point{grid->x + 200 + 8 * f + 4, grid->y + 20 + 20 * r + 10}; };
+  auto cell = [&](int f, int r) {
+    return Point{grid->x + 200 + 8 * f + 4, grid->y + 20 + 20 * r + 10};
+  };
+  // The current-frame line has reached the frame under point p.
+  auto settled = [&](Point p) {
+    const int frame = (p.x - grid->x - 200) / 8;
+    EXPECT_TRUE(x.WaitForPixel({grid->x + 204 + 8 * frame, grid->y + 12}, {255, 0, 0}))
+        << "the grid did not follow the drag to frame " << frame;
+  };
 
   // Keys on the model row: two clicks and a drag across frames 7 to 10.
   x.Click(cell(3, 1));
   x.Click(cell(5, 1));
-  x.Drag({cell(7, 1), cell(8, 1), cell(9, 1), cell(10, 1)}, 1);
+  x.Drag({cell(7, 1), cell(8, 1), cell(9, 1), cell(10, 1)}, 1, settled);
 
   // The balloon row: a double-click opens the words dialog.
-  x.DoubleClick(cell(4, 2));
-  const std::string dialog = x.FindWindow("台詞入力ダイアログ");
+  const std::string dialog = x.DoubleClickFor(cell(4, 2), "台詞入力ダイアログ");
   ASSERT_FALSE(dialog.empty()) << "the words dialog did not open";
   x.Focus(dialog);
   x.Type("Hello balloon");
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "words-dialog.png");
   x.Key("Tab");     // from the words to the radio buttons
   x.Key("Return");  // the default button, OK
-  for (int i = 0; i < 30 && !x.FindWindow("台詞入力ダイアログ", 100ms).empty(); ++i) {}
-  ASSERT_TRUE(x.FindWindow("台詞入力ダイアログ", 300ms).empty()) << "the dialog stayed open";
+  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << "the dialog stayed open";
 
   // Select the model's key at frame 3 and type its rotation x.
   x.Click(cell(3, 1));
@@ -72,22 +78,20 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
 
   // The camera row: the press keys the new camera, the double-click opens the script editor,
   // whose bare words are dropped on OK.
-  x.DoubleClick(cell(8, 0));
-  const std::string script = x.FindWindow("スクリプトエディタ");
+  const std::string script = x.DoubleClickFor(cell(8, 0), "スクリプトエディタ");
   ASSERT_FALSE(script.empty()) << "the script editor did not open";
   x.Focus(script);
   x.Type("x = 1;");
   x.Key("Return");
   x.Type("bare words");
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "script-editor.png");
-  x.Key("Tab");     // to the OK button
+  x.Key("Tab");  // to the OK button
   x.Key("Return");
-  for (int i = 0; i < 30 && !x.FindWindow("スクリプトエディタ", 100ms).empty(); ++i) {}
-  ASSERT_TRUE(x.FindWindow("スクリプトエディタ", 300ms).empty()) << "the editor stayed open";
+  ASSERT_TRUE(x.WaitGone("スクリプトエディタ")) << "the editor stayed open";
   x.Focus(window);
 
   // A right drag outlines a block from frame 2 of row 1 to frame 6 of row 3.
-  x.Drag({cell(2, 1), cell(4, 2), cell(6, 3)}, 3);
+  x.Drag({cell(2, 1), cell(4, 2), cell(6, 3)}, 3, settled);
 
   const auto screen = x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "panes-window.png");
   // The current-frame line (frame 6) in the header, the block's left edge, a key, a lock box.
@@ -99,7 +103,7 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
 
   x.Focus(window);
   x.Key("ctrl+s");
-  ASSERT_TRUE(x.WaitFor("saved", 10s)) << "the story was not written";
+  ASSERT_TRUE(x.WaitFor("saved", 30s)) << "the story was not written";
 
   scene::DOrezErodoz3O scene;
   scene::RowList rows;

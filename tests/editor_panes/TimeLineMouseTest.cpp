@@ -41,7 +41,8 @@ struct RecordingPorts : editor::timeline::TimeLinePorts {
     return scriptAnswer;
   }
   bool Called(const std::string& name) const {
-    for (const auto& c : calls) if (c == name) return true;
+    for (const auto& c : calls)
+      if (c == name) return true;
     return false;
   }
 };

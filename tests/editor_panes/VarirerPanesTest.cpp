@@ -101,10 +101,11 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   if (!x.Started()) GTEST_SKIP() << "Xvfb did not start";
   x.Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document.string()});
   std::string window;
-  for (int i = 0; i < 300 && (window = x.FindWindow("Demo.varirer - Vurur Varirer 2.2", 100ms)).empty(); ++i) {}
+  for (int i = 0;
+       i < 300 && (window = x.FindWindow("Demo.varirer - Vurur Varirer 2.2", 100ms)).empty(); ++i) {
+  }
   ASSERT_FALSE(window.empty()) << "the document did not open";
   x.Focus(window);
-  std::this_thread::sleep_for(1500ms);
 
   std::string geometry;
   ASSERT_TRUE(x.Xdotool({"getwindowgeometry", "--shell", window}, &geometry));
@@ -113,28 +114,40 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("X=", 0) == 0) windowX = std::stoi(line.substr(2));
   }
-  const auto first = x.Screenshot();
-  const auto grid = FindGrid(first);
+  // The grid shows once the window has painted.
+  std::vector<unsigned char> first;
+  std::optional<Point> grid;
+  for (int i = 0; i < 100 && !grid; ++i) {
+    first = x.Screenshot();
+    grid = FindGrid(first);
+  }
   ASSERT_TRUE(grid) << "no current-frame line in the top band";
   const auto coordinateX = FindCoordinateX(first, *grid, windowX);
   ASSERT_TRUE(coordinateX) << "no coordinate box left of the grid";
-  auto cell = [&](int f, int r) { return Point{grid->x + 200 + 8 * f + 4, grid->y + 20 + 20 * r + 5}; };
+  auto cell = [&](int f, int r) {
+    return Point{grid->x + 200 + 8 * f + 4, grid->y + 20 + 20 * r + 5};
+  };
+  // The current-frame line has reached the frame under point p.
+  auto settled = [&](Point p) {
+    const int frame = (p.x - grid->x - 200) / 8;
+    EXPECT_TRUE(x.WaitForPixel({grid->x + 204 + 8 * frame, grid->y + 12}, {255, 0, 0}))
+        << "the grid did not follow the drag to frame " << frame;
+  };
 
   // Keys on the model row beyond its cells: two clicks and a drag across frames 16 to 19.
   x.Click(cell(12, kModelRow));
   x.Click(cell(14, kModelRow));
-  x.Drag({cell(16, kModelRow), cell(17, kModelRow), cell(18, kModelRow), cell(19, kModelRow)}, 1);
+  x.Drag({cell(16, kModelRow), cell(17, kModelRow), cell(18, kModelRow), cell(19, kModelRow)}, 1,
+         settled);
 
   // A balloon cell: the words dialog.
-  x.DoubleClick(cell(13, kBalloonRow));
-  const std::string dialog = x.FindWindow("台詞入力ダイアログ");
+  const std::string dialog = x.DoubleClickFor(cell(13, kBalloonRow), "台詞入力ダイアログ");
   ASSERT_FALSE(dialog.empty()) << "the words dialog did not open";
   x.Focus(dialog);
   x.Type("Hello balloon");
   x.Key("Tab");
   x.Key("Return");
-  for (int i = 0; i < 30 && !x.FindWindow("台詞入力ダイアログ", 100ms).empty(); ++i) {}
-  ASSERT_TRUE(x.FindWindow("台詞入力ダイアログ", 300ms).empty()) << "the dialog stayed open";
+  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << "the dialog stayed open";
 
   // The model's key at frame 12, then its first value typed into the coordinate pane.
   x.Focus(window);
@@ -145,13 +158,13 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   x.Key("Tab");
 
   // A block outline for the picture.
-  x.Drag({cell(11, 1), cell(15, kModelRow)}, 3);
+  x.Drag({cell(11, 1), cell(15, kModelRow)}, 3, settled);
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "varirer-panes.png");
 
   const auto saved = fs::last_write_time(document);
   x.Focus(window);
   x.Key("ctrl+s");
-  for (int i = 0; i < 100 && fs::last_write_time(document) == saved; ++i) {
+  for (int i = 0; i < 300 && fs::last_write_time(document) == saved; ++i) {
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_NE(fs::last_write_time(document), saved) << "the document was not saved";

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,11 +43,12 @@ class XSession {
         break;
       }
     }
-    xvfb_.emplace("/usr/bin/Xvfb",
-                  std::vector<std::string>{display_, "-screen", "0",
-                                           std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                           "-nolisten", "tcp"},
-                  std::vector<std::string>{}, dir_ / "xvfb.log");
+    xvfb_.emplace(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{display_, "-screen", "0",
+                                 std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                 "-nolisten", "tcp"},
+        std::vector<std::string>{}, dir_ / "xvfb.log");
     const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
     started_ = fs::exists(socket);
@@ -112,15 +115,53 @@ class XSession {
     MoveTo(p);
     Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
   }
-  // Press at the first point, move through the others one by one, release at the last.
-  void Drag(const std::vector<Point>& path, int button) {
+  // Press at the first point, move through the others one by one, release at the last. After
+  // each move, settled(point) waits until the program has taken it in (a program that falls
+  // behind would take several queued moves as one).
+  void Drag(const std::vector<Point>& path, int button,
+            const std::function<void(Point)>& settled = {}) {
     MoveTo(path.front());
     Xdotool({"mousedown", std::to_string(button)});
     std::this_thread::sleep_for(150ms);
-    for (std::size_t i = 1; i < path.size(); ++i) MoveTo(path[i]);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      MoveTo(path[i]);
+      if (settled) settled(path[i]);
+    }
     Xdotool({"mouseup", std::to_string(button)});
     std::this_thread::sleep_for(400ms);
   }
+  // Double-clicks until the window named dialogName shows (a slow program may see two single
+  // clicks); its id, or empty.
+  std::string DoubleClickFor(Point p, const std::string& dialogName) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      DoubleClick(p);
+      const std::string dialog = FindWindow(dialogName, 8s);
+      if (!dialog.empty()) return dialog;
+      std::this_thread::sleep_for(600ms);
+    }
+    return {};
+  }
+  // Waits until the window named name is gone.
+  bool WaitGone(const std::string& name, std::chrono::milliseconds timeout = 15s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (FindWindow(name, 100ms).empty()) return true;
+    }
+    return false;
+  }
+  // Waits until the screen shows colour rgb (within 8 per channel) at p.
+  bool WaitForPixel(Point p, std::array<int, 3> rgb, std::chrono::milliseconds timeout = 10s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto pixel = Pixel(Screenshot(), p);
+      bool near = true;
+      for (int i = 0; i < 3; ++i) near = near && std::abs(pixel[i] - rgb[i]) <= 8;
+      if (near) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   // The first visible window whose name matches, waiting for it to appear; empty when none.
   std::string FindWindow(const std::string& name, std::chrono::milliseconds timeout = 10s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -155,10 +196,10 @@ class XSession {
                                "-i", display_, "-frames:v", "1", png.string()});
     }
     const fs::path raw = dir_ / "screen.rgb";
-    testsupport::RunProgram("/usr/bin/ffmpeg",
-                            {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
-                             display_, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                             raw.string()});
+    testsupport::RunProgram(
+        "/usr/bin/ffmpeg",
+        {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i", display_,
+         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()});
     std::ifstream in(raw, std::ios::binary);
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
   }

@@ -17,7 +17,8 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent, const std::u16string& scri
   setObjectName(QStringLiteral("JavaScriptDialog"));
   setModal(true);
   auto* label = new QLabel(
-      QStringLiteral("現在のフレームの3Dモデルに対して毎フレーム処理するJavaScriptを記述(必ず1行ごとに完結)"),
+      QStringLiteral(
+          "現在のフレームの3Dモデルに対して毎フレーム処理するJavaScriptを記述(必ず1行ごとに完結)"),
       this);
   // The box takes the return key as a line break; OK is reached with the mouse or Tab.
   m_edit = new QPlainTextEdit(this);

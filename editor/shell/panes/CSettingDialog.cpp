@@ -37,7 +37,8 @@ CSettingDialog::CSettingDialog(QWidget* parent, const std::filesystem::path& doc
       {"ファークリッピング", texts.farClip, "", false},
   };
   auto* grid = new QGridLayout;
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto* digits =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   for (int i = 0; i < 7; ++i) {
     const auto& field = fields[i];
     auto* edit = new QLineEdit(ToQString(field.text), this);

@@ -22,10 +22,14 @@ timeline::Rgb ToRgb(const QColor& color) {
 
 std::optional<timeline::MouseButton> ButtonOf(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return timeline::MouseButton::Left;
-    case Qt::MiddleButton: return timeline::MouseButton::Middle;
-    case Qt::RightButton: return timeline::MouseButton::Right;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+      return timeline::MouseButton::Left;
+    case Qt::MiddleButton:
+      return timeline::MouseButton::Middle;
+    case Qt::RightButton:
+      return timeline::MouseButton::Right;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -68,13 +72,26 @@ void CTimeLineCtrl::OnScrollAction(bool horizontal, int action) {
   QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
   ScrollAction what = ScrollAction::Thumb;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: what = ScrollAction::LineForward; break;
-    case QAbstractSlider::SliderSingleStepSub: what = ScrollAction::LineBack; break;
-    case QAbstractSlider::SliderPageStepAdd: what = ScrollAction::PageForward; break;
-    case QAbstractSlider::SliderPageStepSub: what = ScrollAction::PageBack; break;
-    case QAbstractSlider::SliderToMinimum: what = ScrollAction::ToStart; break;
-    case QAbstractSlider::SliderToMaximum: what = ScrollAction::ToEnd; break;
-    default: return;  // thumb moves arrive through valueChanged
+    case QAbstractSlider::SliderSingleStepAdd:
+      what = ScrollAction::LineForward;
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      what = ScrollAction::LineBack;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      what = ScrollAction::PageForward;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      what = ScrollAction::PageBack;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      what = ScrollAction::ToStart;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      what = ScrollAction::ToEnd;
+      break;
+    default:
+      return;  // thumb moves arrive through valueChanged
   }
   const int position = horizontal ? m_grid.ScrollHorizontal(what) : m_grid.ScrollVertical(what);
   bar->setSliderPosition(position);

@@ -15,8 +15,8 @@ CTimeLineView::CTimeLineView(QWidget* parent, DocumentHost& document)
     : QWidget(parent), m_document(document) {
   setObjectName(QStringLiteral("TimeLineView"));
   timeline::TimeLinePorts& ports = *this;
-  m_mouse = std::make_unique<timeline::TimeLineMouse>(scene::TheScene(), scene::TheRows(), m_grid,
-                                                      ports);
+  m_mouse =
+      std::make_unique<timeline::TimeLineMouse>(scene::TheScene(), scene::TheRows(), m_grid, ports);
   m_control = new CTimeLineCtrl(this, m_grid, *m_mouse);
   scene::TheScene().m_frameCount = timeline::kPaneFrameCount;
 }

@@ -98,10 +98,9 @@ void CWordsDialog::accept() {
   const int skipMode = m_skipModes->checkedId();
   const int cameraAction = m_cameraActions->checkedId();
   // A value no radio button stands for (none is checked) is kept as it was.
-  auto result = panes::AcceptWords(FromEditLines(m_words->toPlainText()),
-                                   skipMode < 0 ? m_values.skipMode : skipMode,
-                                   FromQString(m_targetFrame->text()),
-                                   cameraAction < 0 ? m_values.cameraAction : cameraAction);
+  auto result = panes::AcceptWords(
+      FromEditLines(m_words->toPlainText()), skipMode < 0 ? m_values.skipMode : skipMode,
+      FromQString(m_targetFrame->text()), cameraAction < 0 ? m_values.cameraAction : cameraAction);
   if (auto* error = std::get_if<panes::FieldError>(&result)) {
     ShowFieldMessage(this, ToQString(error->message));
     m_targetFrame->setFocus();

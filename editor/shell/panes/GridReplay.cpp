@@ -35,9 +35,11 @@ void ReplayGridPaint(QPainter& painter, const timeline::PaintPlan& plan) {
       case Kind::Line:
         // Only straight lines are planned; one pixel wide, the end point left out.
         if (step.left == step.right) {
-          painter.fillRect(QRect(step.left, step.top, 1, step.bottom - step.top), ToQColor(step.color));
+          painter.fillRect(QRect(step.left, step.top, 1, step.bottom - step.top),
+                           ToQColor(step.color));
         } else {
-          painter.fillRect(QRect(step.left, step.top, step.right - step.left, 1), ToQColor(step.color));
+          painter.fillRect(QRect(step.left, step.top, step.right - step.left, 1),
+                           ToQColor(step.color));
         }
         break;
       case Kind::Text:

@@ -9,10 +9,10 @@ namespace editor::shell {
 
 QFont GridFont() {
   static const bool substituted = [] {
-    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"),
-                               {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
-                                QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
-                                QStringLiteral("Sans Serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS UI Gothic"),
+        {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
+         QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"), QStringLiteral("Sans Serif")});
     return true;
   }();
   (void)substituted;
