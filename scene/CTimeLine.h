@@ -3,21 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "scene/CellList.h"
+#include "scene/CellSnapshot.h"
 #include "scene/CTimeLineData.h"
 
 namespace scene {
 
 class CArchive;
 
-using CellList = std::vector<CTimeLineData>;
-
 // One timeline row: the cells of one model, indexed by frame. A frame outside the list has no
 // cell and reads as an empty default cell.
 class CTimeLine {
  public:
   CellList m_cells;
-  std::vector<CellList> m_undo;
-  std::vector<CellList> m_redo;
+  // The editor's undo and redo lists: the recorded states of m_cells, shared between steps.
+  std::vector<SharedCells> m_undo;
+  std::vector<SharedCells> m_redo;
+  // The state last recorded or restored by the undo history, kept so that a row whose cells did
+  // not change shares it instead of recording a copy; null until the history first runs.
+  SharedCells m_recorded;
   bool m_lock = false;
   std::u16string m_name;
   // Player runtime flag: the row's sound has been started.

@@ -1,0 +1,141 @@
+#include "editor/panes/DialogFields.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace editor::panes {
+
+namespace {
+
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The text without surrounding blanks, as ASCII; nullopt when it holds anything else.
+std::optional<std::string> TrimmedAscii(std::u16string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsSpace(text[first])) ++first;
+  while (last > first && IsSpace(text[last - 1])) --last;
+  std::string ascii;
+  for (std::size_t i = first; i < last; ++i) {
+    if (text[i] > 0x7F) return std::nullopt;
+    ascii += static_cast<char>(text[i]);
+  }
+  return ascii;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
+}  // namespace
+
+std::optional<std::int32_t> ParseInteger(std::u16string_view text) {
+  auto ascii = TrimmedAscii(text);
+  if (!ascii || ascii->empty()) return std::nullopt;
+  const char* first = ascii->data();
+  const char* last = first + ascii->size();
+  if (*first == '+') ++first;
+  if (first == last || (*first == '-' && first + 1 == last)) return std::nullopt;
+  std::int32_t value = 0;
+  const auto [ptr, error] = std::from_chars(first, last, value);
+  if (error != std::errc{} || ptr != last) return std::nullopt;
+  return value;
+}
+
+std::optional<float> ParseReal(std::u16string_view text) {
+  auto ascii = TrimmedAscii(text);
+  if (!ascii || ascii->empty()) return std::nullopt;
+  // Plain decimal numbers only: from_chars alone would also take "inf" and "nan".
+  const std::string& s = *ascii;
+  std::size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  bool digits = false;
+  while (i < s.size() && IsDigit(s[i])) {
+    ++i;
+    digits = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) {
+      ++i;
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (i >= s.size() || !IsDigit(s[i])) return std::nullopt;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+  }
+  if (i != s.size()) return std::nullopt;
+  const char* first = s.data();
+  if (*first == '+') ++first;
+  double value = 0;
+  const auto [ptr, error] = std::from_chars(first, s.data() + s.size(), value);
+  if (error != std::errc{} || ptr != s.data() + s.size()) return std::nullopt;
+  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+std::u16string IntegerText(std::int32_t value) { return Widen(std::to_string(value)); }
+
+std::u16string RealText(float value) {
+  // Six significant digits read best ("30", "100000", "0.001"); a value they would change is
+  // written in full.
+  char text[64];
+  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+  float back = 0;
+  std::from_chars(text, end, back);
+  if (back != value) end = std::to_chars(text, text + sizeof text, value).ptr;
+  return Widen(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+bool TargetFrameWritable(std::int32_t skipMode) { return skipMode == 1; }
+
+std::variant<timeline::WordsValues, FieldError> AcceptWords(std::u16string words,
+                                                            std::int32_t skipMode,
+                                                            std::u16string_view targetFrameText,
+                                                            std::int32_t cameraAction) {
+  const auto target = ParseInteger(targetFrameText.empty() ? u"0" : targetFrameText);
+  if (!target) return FieldError{1004, kIntegerMessage};
+  return timeline::WordsValues{std::move(words), skipMode, *target, cameraAction};
+}
+
+SettingTexts ToSettingTexts(const editor::SettingValues& values) {
+  return {IntegerText(values.cameraMoveTime),
+          IntegerText(values.fadeTime),
+          RealText(values.fieldOfView),
+          values.soundFolder,
+          RealText(values.fontSize),
+          RealText(values.nearClip),
+          RealText(values.farClip)};
+}
+
+std::variant<editor::SettingValues, FieldError> AcceptSettings(const SettingTexts& texts) {
+  editor::SettingValues values;
+  const auto cameraMoveTime = ParseInteger(texts.cameraMoveTime);
+  if (!cameraMoveTime) return FieldError{1004, kIntegerMessage};
+  const auto fadeTime = ParseInteger(texts.fadeTime);
+  if (!fadeTime) return FieldError{1005, kIntegerMessage};
+  const auto fieldOfView = ParseReal(texts.fieldOfView);
+  if (!fieldOfView) return FieldError{1006, kNumberMessage};
+  const auto fontSize = ParseReal(texts.fontSize);
+  if (!fontSize) return FieldError{1008, kNumberMessage};
+  const auto nearClip = ParseReal(texts.nearClip);
+  if (!nearClip) return FieldError{1009, kNumberMessage};
+  const auto farClip = ParseReal(texts.farClip);
+  if (!farClip) return FieldError{1010, kNumberMessage};
+  values.cameraMoveTime = *cameraMoveTime;
+  values.fadeTime = *fadeTime;
+  values.fieldOfView = *fieldOfView;
+  values.soundFolder = texts.soundFolder;
+  values.fontSize = *fontSize;
+  values.nearClip = *nearClip;
+  values.farClip = *farClip;
+  return values;
+}
+
+}  // namespace editor::panes

@@ -1,0 +1,36 @@
+#pragma once
+// What the main window's panes share: each pane hears the document's update hints, and reaches the
+// document through DocumentHost to mark it modified or tell the other panes what changed.
+#include <filesystem>
+
+namespace editor::shell {
+
+// Update hints: 1 after a document was opened, 2 after a model was imported, 3 after the
+// selection or a cell changed in a pane.
+enum UpdateHint : int {
+  kHintOpened = 1,
+  kHintImported = 2,
+  kHintSelectionChanged = 3,
+};
+
+class CEditorPane {
+ public:
+  virtual ~CEditorPane() = default;
+  // sender is the pane that caused the update (nullptr for the document itself).
+  virtual void OnUpdate(CEditorPane* sender, int hint) = 0;
+};
+
+class DocumentHost {
+ public:
+  virtual ~DocumentHost() = default;
+  virtual void SetModifiedFlag(bool modified = true) = 0;
+  // Calls OnUpdate on every pane but sender.
+  virtual void UpdateAllViews(CEditorPane* sender, int hint) = 0;
+  // The folder the document's stored paths are relative to; empty for a document never saved.
+  virtual std::filesystem::path DocumentFolder() const = 0;
+  // After a command changed the frame, the selected row or cells: the frame's animations are
+  // started, the timeline repaints and visibility follows the current frame.
+  virtual void Refresh() = 0;
+};
+
+}  // namespace editor::shell

@@ -1,0 +1,356 @@
+#include "editor/shell/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "editor/CommandRules.h"
+#include "editor/shell/CSmartSplitterWnd.h"
+#include "editor/shell/CVarirerDoc.h"
+#include "editor/shell/CVarirerView.h"
+#include "editor/shell/CommandTable.h"
+#include "editor/shell/LockIndicators.h"
+
+namespace editor::shell {
+
+namespace {
+
+constexpr int kRecentFiles = 4;
+constexpr int kTopRowHeight = 150;
+constexpr int kLeftColumnWidth = 200;
+constexpr int kUiUpdateMs = 100;
+const char kFrameTitle[] = "Vurur Varirer 2.2";
+
+QSettings Profile() {
+  return QSettings(QStringLiteral("Vurur Varirer MFC Application"), QStringLiteral("Varirer"));
+}
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Toolbar images: the desktop's standard pictures where one fits the command.
+QIcon ToolIcon(QStyle* style, int command) {
+  switch (command) {
+    case kCmdNew:
+      return style->standardIcon(QStyle::SP_FileIcon);
+    case kCmdOpen:
+      return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case kCmdSave:
+      return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case kCmdUpdate:
+      return style->standardIcon(QStyle::SP_BrowserReload);
+    case kCmdImport:
+      return style->standardIcon(QStyle::SP_FileDialogNewFolder);
+    case kCmdUndo:
+      return style->standardIcon(QStyle::SP_ArrowBack);
+    case kCmdRedo:
+      return style->standardIcon(QStyle::SP_ArrowForward);
+    case kCmdCut:
+      return style->standardIcon(QStyle::SP_DialogDiscardButton);
+    case kCmdCopy:
+      return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case kCmdPaste:
+      return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case kCmdDelete:
+      return style->standardIcon(QStyle::SP_TrashIcon);
+    case kCmdTranslate:
+      return style->standardIcon(QStyle::SP_ArrowRight);
+    case kCmdRotate:
+      return style->standardIcon(QStyle::SP_BrowserReload);
+    case kCmdScale:
+      return style->standardIcon(QStyle::SP_TitleBarMaxButton);
+    case kCmdCameraGaze:
+      return style->standardIcon(QStyle::SP_DesktopIcon);
+    case kCmdFirst:
+      return style->standardIcon(QStyle::SP_MediaSkipBackward);
+    case kCmdPrevious:
+      return style->standardIcon(QStyle::SP_MediaSeekBackward);
+    case kCmdNext:
+      return style->standardIcon(QStyle::SP_MediaSeekForward);
+    case kCmdRun:
+      return style->standardIcon(QStyle::SP_MediaPlay);
+    case kCmdAbout:
+      return style->standardIcon(QStyle::SP_DialogHelpButton);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+  doc_ = std::make_unique<CVarirerDoc>(this);
+  createPanes();
+  createActions();
+  createMenus();
+  createToolBar();
+  createStatusBar();
+  setAcceptDrops(true);
+
+  doc_->SetOnPathChanged([this](const QString& path) {
+    if (!path.isEmpty()) setCurrentFile(path);
+    updateWindowTitle();
+  });
+  doc_->SetOnModifiedChanged([this](bool) { updateWindowTitle(); });
+  readSettings();
+  updateWindowTitle();
+
+  // The menus and toolbar follow the state on their own, as the idle update does.
+  auto* uiTimer = new QTimer(this);
+  connect(uiTimer, &QTimer::timeout, this, &CMainFrame::updateCommandUI);
+  uiTimer->start(kUiUpdateMs);
+  updateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+  // The panes refer to the document: they go first (deleted in place, not reparented, which would
+  // take the 3D view's graphics context away before it released its objects).
+  delete centralWidget();
+}
+
+void CMainFrame::createPanes() {
+  outer_ = new CSmartSplitterWnd(Qt::Vertical, this);
+  top_ = new CSmartSplitterWnd(Qt::Horizontal, outer_);
+  bottom_ = new CSmartSplitterWnd(Qt::Horizontal, outer_);
+  panes_ = CreatePanes(top_, bottom_, *doc_);
+  view_ = new CVarirerView(bottom_, *doc_);
+
+  top_->addWidget(panes_.coordinate);
+  top_->addWidget(panes_.timeline);
+  bottom_->addWidget(panes_.animation);
+  bottom_->addWidget(view_);
+  outer_->addWidget(top_);
+  outer_->addWidget(bottom_);
+  // The top row keeps its 150 pixels and the left column its 200 when the window grows.
+  outer_->setStretchFactor(0, 0);
+  outer_->setStretchFactor(1, 1);
+  top_->setStretchFactor(0, 0);
+  top_->setStretchFactor(1, 1);
+  bottom_->setStretchFactor(0, 0);
+  bottom_->setStretchFactor(1, 1);
+  outer_->setSizes({kTopRowHeight, 600});
+  top_->setSizes({kLeftColumnWidth, 800});
+  bottom_->setSizes({kLeftColumnWidth, 800});
+  panes_.coordinate->setMinimumSize(0, 0);
+  view_->setMinimumSize(1, 1);
+  setCentralWidget(outer_);
+
+  doc_->SetView(view_);
+  for (CEditorPane* pane : panes_.panes) doc_->AddPane(pane);
+  doc_->AddPane(view_);
+  doc_->SetOnRepaintTimeline(panes_.repaintTimeline);
+  view_->SetShowSelectedValues(panes_.showSelectedValues);
+}
+
+void CMainFrame::createActions() {
+  for (const CommandInfo& info : Commands()) {
+    auto* action = new QAction(Text(info.menuText), this);
+    action->setStatusTip(Text(StatusText(info.prompt)));
+    action->setToolTip(Text(TooltipText(info.prompt)));
+    QList<QKeySequence> keys;
+    if (!info.key.empty()) keys << QKeySequence(Text(info.key), QKeySequence::PortableText);
+    if (!info.secondKey.empty()) {
+      keys << QKeySequence(Text(info.secondKey), QKeySequence::PortableText);
+    }
+    action->setShortcuts(keys);
+    const int id = info.id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    action->setCheckable(editor::IsCheckable(static_cast<editor::Command>(id)) ||
+                         id == kCmdToolBar || id == kCmdStatusBar);
+    addAction(action);  // keys work while the menu bar is hidden too
+    actions_[id] = action;
+  }
+  actions_[kCmdRecentFiles]->setEnabled(false);
+
+  // Next and previous pane (F6, Shift+F6).
+  auto* nextPane = new QAction(this);
+  nextPane->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(nextPane, &QAction::triggered, this, [this] { switchPane(1); });
+  addAction(nextPane);
+  actions_[kCmdNextPane] = nextPane;
+  auto* previousPane = new QAction(this);
+  previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  connect(previousPane, &QAction::triggered, this, [this] { switchPane(-1); });
+  addAction(previousPane);
+  actions_[kCmdPreviousPane] = previousPane;
+}
+
+void CMainFrame::createMenus() {
+  for (const MenuPopup& popup : MenuPopups()) {
+    QMenu* menu = menuBar()->addMenu(Text(popup.title));
+    for (int id : popup.commands) {
+      if (id == 0) {
+        menu->addSeparator();
+      } else {
+        menu->addAction(actions_.at(id));
+      }
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
+  }
+  recentPlaceholder_ = actions_.at(kCmdRecentFiles);
+}
+
+void CMainFrame::createToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("Standard"));
+  toolBar_->setObjectName(QStringLiteral("ToolBar"));
+  toolBar_->setMovable(false);
+  toolBar_->setIconSize(QSize(16, 15));
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  QStyle* style = this->style();
+  QList<QToolButton*> buttons;
+  for (const ToolbarButton& button : ToolbarButtons()) {
+    if (button.id == 0) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    QAction* action = actions_.at(button.id);
+    action->setIconText(Text(button.label));
+    if (action->icon().isNull()) action->setIcon(ToolIcon(style, button.id));
+    toolBar_->addAction(action);
+    if (auto* tool = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
+      tool->setObjectName(QStringLiteral("ToolButton%1").arg(button.id));
+      buttons << tool;
+    }
+  }
+  // Every button takes the size of the first one's label.
+  if (!buttons.isEmpty()) {
+    const QSize size = buttons.front()->sizeHint();
+    for (QToolButton* tool : buttons) tool->setFixedSize(size);
+  }
+}
+
+void CMainFrame::createStatusBar() {
+  statusBar()->showMessage(QString());
+  locks_ = std::make_unique<LockIndicators>(statusBar());
+}
+
+QAction* CMainFrame::Action(int command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::readSettings() {
+  QSettings settings = Profile();
+  recent_ = settings.value(QStringLiteral("Recent File List")).toStringList();
+  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  const QByteArray geometry = settings.value(QStringLiteral("Settings/Geometry")).toByteArray();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1000, 720);
+  const QByteArray state = settings.value(QStringLiteral("Settings/State")).toByteArray();
+  if (!state.isEmpty()) restoreState(state);
+  updateRecentFiles();
+}
+
+void CMainFrame::writeRecentFiles() {
+  QSettings settings = Profile();
+  settings.setValue(QStringLiteral("Recent File List"), recent_);
+}
+
+void CMainFrame::setCurrentFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  recent_.removeAll(absolute);
+  recent_.prepend(absolute);
+  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  updateRecentFiles();
+  writeRecentFiles();
+}
+
+void CMainFrame::updateRecentFiles() {
+  QMenu* fileMenu = nullptr;
+  for (QObject* object : recentPlaceholder_->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(object)) fileMenu = menu;
+  }
+  for (QAction* action : recentActions_) {
+    if (fileMenu) fileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  recentActions_.clear();
+  // The entries take the place of the "recent files" item, which shows (disabled) only while the
+  // list is empty.
+  recentPlaceholder_->setVisible(recent_.isEmpty());
+  for (int i = 0; i < recent_.size(); ++i) {
+    const QString path = recent_[i];
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this);
+    action->setStatusTip(Text(StatusText(FindCommand(kCmdRecentFiles)->prompt)));
+    connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
+    if (fileMenu) fileMenu->insertAction(recentPlaceholder_, action);
+    recentActions_ << action;
+  }
+}
+
+void CMainFrame::updateWindowTitle() {
+  const QString path = doc_->PathName();
+  const QString name = path.isEmpty() ? QStringLiteral("無題") : QFileInfo(path).fileName();
+  setWindowTitle(QStringLiteral("%1 - %2").arg(name, QLatin1String(kFrameTitle)));
+}
+
+bool CMainFrame::OpenFile(const QString& path) {
+  if (!doc_->SaveModified()) return false;
+  return doc_->OnOpenDocument(QFileInfo(path).absoluteFilePath());
+}
+
+void CMainFrame::switchPane(int step) {
+  const QList<QWidget*> order{panes_.coordinate, panes_.timeline, panes_.animation, view_};
+  int current = -1;
+  for (QWidget* w = QApplication::focusWidget(); w && current < 0; w = w->parentWidget()) {
+    current = static_cast<int>(order.indexOf(w));
+  }
+  const int n = static_cast<int>(order.size());
+  const int next = current < 0 ? (step > 0 ? 0 : n - 1) : (current + step + n) % n;
+  QWidget* pane = order[next];
+  // A pane made of controls gives the focus to its first control that takes it.
+  QWidget* target = pane;
+  if (!(pane->focusPolicy() & Qt::TabFocus)) {
+    for (QWidget* w = pane->nextInFocusChain(); w != pane && pane->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(pane) && w->isEnabled()) {
+        target = w;
+        break;
+      }
+    }
+  }
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!doc_->SaveModified()) {
+    event->ignore();
+    return;
+  }
+  // The placement is taken only from a window that was shown.
+  if (isVisible()) {
+    QSettings settings = Profile();
+    settings.setValue(QStringLiteral("Settings/Geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("Settings/State"), saveState());
+  }
+  writeRecentFiles();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  activateWindow();
+  // The drop's own event handling ends before the document opens (it may show message boxes).
+  const QString path = urls.front().toLocalFile();
+  QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
+}
+
+}  // namespace editor::shell

@@ -1,0 +1,100 @@
+#pragma once
+// The editor's main window: the four panes in splitters (coordinate pane and timeline above, the
+// animation list and the 3D view below), the menu, toolbar, accelerators and status bar built
+// from the command table, the commands that are not the document's, the recent files and the
+// profile.
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "editor/CellCommands.h"
+#include "editor/shell/PaneFactory.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace editor::shell {
+
+class CSmartSplitterWnd;
+class LockIndicators;
+class CVarirerDoc;
+class CVarirerView;
+
+class CMainFrame : public QMainWindow {
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  CVarirerDoc* Document() { return doc_.get(); }
+  CVarirerView* View() { return view_; }
+  QAction* Action(int command) const;
+
+  // Opens a document as the framework does for recent files, dropped files and the command line:
+  // a modified document is offered for saving first. False when it was not opened.
+  bool OpenFile(const QString& path);
+
+  // The export commands are provided by the export module; each hook runs its command. Without a
+  // hook the command says that the export is not available.
+  using ExportHook = std::function<void(CMainFrame&)>;
+  void SetExportHook(int command, ExportHook hook) { exportHooks_[command] = std::move(hook); }
+
+  // Runs a command by number, as its menu entry, toolbar button or key does.
+  void RunCommand(int command);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void createPanes();
+  void createActions();
+  void createMenus();
+  void createToolBar();
+  void createStatusBar();
+  void readSettings();
+  void writeRecentFiles();
+  void setCurrentFile(const QString& path);
+  void updateRecentFiles();
+  void updateWindowTitle();
+  // Enables and checks every command from the current state (the idle update of the menus and
+  // toolbar).
+  void updateCommandUI();
+  void switchPane(int step);
+
+  // Commands of the frame.
+  void newCommand();
+  void applyEffect(const editor::CommandEffect& effect);
+  void cellCommand(int command);
+  void removeModelCommand();
+  void transformModeCommand(std::int32_t mode);
+  void cameraGazeCommand();
+  void cameraResetCommand();
+  void backColorCommand();
+  void fontColorCommand();
+  void settingsCommand();
+  void playerModeCommand(std::int32_t mode);
+  void helpCommand();
+  void aboutCommand();
+  void exportCommand(int command);
+
+  std::unique_ptr<CVarirerDoc> doc_;
+  CVarirerView* view_ = nullptr;
+  PaneSet panes_;
+  CSmartSplitterWnd* outer_ = nullptr;
+  CSmartSplitterWnd* top_ = nullptr;
+  CSmartSplitterWnd* bottom_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  std::unique_ptr<LockIndicators> locks_;
+  std::map<int, QAction*> actions_;
+  QAction* recentPlaceholder_ = nullptr;
+  QList<QAction*> recentActions_;
+  QStringList recent_;
+  editor::BlockClipboard blockClip_;
+  std::map<int, ExportHook> exportHooks_;
+};
+
+}  // namespace editor::shell

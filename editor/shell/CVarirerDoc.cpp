@@ -1,0 +1,245 @@
+#include "editor/shell/CVarirerDoc.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "editor/DocumentCommands.h"
+#include "editor/DocumentOpen.h"
+#include "editor/shell/CVarirerView.h"
+#include "engine/audio/CAudio.h"
+#include "platform/Encoding.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "player/shell/QtText.h"
+#include "scene/Globals.h"
+
+namespace editor::shell {
+
+namespace {
+
+std::filesystem::path ToPath(const QString& path) {
+  return std::filesystem::path(path.toStdString());
+}
+QString ToQPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+const QString kOpenTitle = QStringLiteral("開く");
+const QString kSaveAsTitle = QStringLiteral("名前を付けて保存");
+
+QString Q(std::u16string_view text) { return ToQString(std::u16string(text)); }
+
+// The message of a failed file operation: the command's text, then the file and the reason.
+QString FailureText(std::u16string_view text, const editor::FileError& error) {
+  QString detail = ToQPath(error.path);
+  if (!detail.isEmpty()) detail += QStringLiteral("\n");
+  return Q(text) + QStringLiteral("\n") + detail + QString::fromStdString(error.reason);
+}
+
+}  // namespace
+
+CVarirerDoc::CVarirerDoc(QWidget* window) : window_(window) {
+  // Before any document names its folder, the bank reads the default sound folder.
+  editor::RefreshSoundBank(engine::audio::TheAudio(), {}, u"WAV");
+}
+
+void CVarirerDoc::SetModifiedFlag(bool modified) {
+  if (modified_ == modified) return;
+  modified_ = modified;
+  if (modifiedChanged_) modifiedChanged_(modified_);
+}
+
+void CVarirerDoc::UpdateAllViews(CEditorPane* sender, int hint) {
+  for (CEditorPane* pane : panes_) {
+    if (pane != sender) pane->OnUpdate(sender, hint);
+  }
+}
+
+std::filesystem::path CVarirerDoc::DocumentFolder() const {
+  return editor::DocumentFolder(ToPath(path_));
+}
+
+void CVarirerDoc::Refresh() {
+  auto& scene = scene::TheScene();
+  auto& rows = scene::TheRows();
+  scene::ApplyFrameAnimations(scene, rows);
+  if (repaintTimeline_) repaintTimeline_();
+  scene::UpdateVisibility(scene, rows);
+}
+
+void CVarirerDoc::SetPathName(const QString& path) {
+  path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  if (pathChanged_) pathChanged_(path_);
+}
+
+void CVarirerDoc::WithContext(const std::function<void()>& f) {
+  if (view_) view_->makeCurrent();
+  f();
+  if (view_) view_->doneCurrent();
+}
+
+void CVarirerDoc::Warn(const QString& text) {
+  QMessageBox::warning(window_, QApplication::applicationDisplayName(), text);
+}
+
+bool CVarirerDoc::OnNewDocument() {
+  if (view_) view_->ResetGestures();
+  WithContext([] { editor::NewDocument(scene::TheScene(), scene::TheRows()); });
+  SetPathName(QString());
+  SetModifiedFlag(false);
+  UpdateAllViews(nullptr, kHintOpened);
+  return true;
+}
+
+bool CVarirerDoc::OnOpenDocument(const QString& path) {
+  editor::OpenOutcome outcome;
+  if (view_) view_->ResetGestures();
+  WithContext([&] {
+    outcome = editor::OpenDocument(ToPath(path), scene::TheScene(), scene::TheRows(),
+                                   engine::audio::TheAudio());
+    if (outcome.status == editor::OpenStatus::Opened && view_) view_->CreateTextTarget();
+  });
+  switch (outcome.status) {
+    case editor::OpenStatus::NotADocument:
+      break;  // nothing was loaded; the views are told all the same
+    case editor::OpenStatus::Unreadable:
+      Warn(Q(editor::kOpenFailedText) + QStringLiteral("\n") + path + QStringLiteral("\n") +
+           QString::fromStdString(outcome.message));
+      UpdateAllViews(nullptr, kHintOpened);
+      return false;
+    case editor::OpenStatus::ModelFailed:
+      // The path name is already the document's: the story was read, one model file was not.
+      SetPathName(path);
+      Warn(ToQPath(outcome.failedModel));
+      UpdateAllViews(nullptr, kHintOpened);
+      return false;
+    case editor::OpenStatus::Opened:
+      SetPathName(path);
+      SetModifiedFlag(false);
+      break;
+  }
+  UpdateAllViews(nullptr, kHintOpened);
+  return true;
+}
+
+bool CVarirerDoc::OnSaveDocument(const QString& path) {
+  const editor::FileError error =
+      editor::SaveDocument(ToPath(path), scene::TheScene(), scene::TheRows());
+  if (error) {
+    Warn(FailureText(editor::kSaveFailedText, error));
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CVarirerDoc::SaveModified() {
+  if (!modified_) return true;
+  const QString name = path_.isEmpty() ? QStringLiteral("無題") : QFileInfo(path_).fileName();
+  const auto answer = QMessageBox::question(
+      window_, QApplication::applicationDisplayName(),
+      QStringLiteral("%1 への変更を保存しますか?").arg(name),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::No) return true;
+  return SaveCommand();
+}
+
+void CVarirerDoc::OpenCommand() {
+  const QString path = QFileDialog::getOpenFileName(window_, kOpenTitle, ToQPath(DocumentFolder()),
+                                                    Q(editor::kDocumentFilter));
+  if (!path.isEmpty()) OnOpenDocument(path);
+}
+
+bool CVarirerDoc::SaveCommand() {
+  scene::TheScene().m_fileKind = u"varirer";
+  if (!path_.isEmpty() && editor::CanSaveInPlace(ToPath(path_))) return OnSaveDocument(path_);
+  return SaveAsCommand();
+}
+
+bool CVarirerDoc::SaveAsCommand() {
+  scene::TheScene().m_fileKind = u"varirer";
+  QFileDialog dialog(window_);
+  dialog.setWindowTitle(kSaveAsTitle);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDirectory(ToQPath(DocumentFolder()));
+  dialog.setNameFilter(Q(editor::kDocumentFilter));
+  dialog.setDefaultSuffix(Q(editor::kDocumentSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString path = dialog.selectedFiles().front();
+  const editor::FileError error = editor::SaveDocumentAs(
+      ToPath(path), scene::TheScene(), scene::TheRows(), engine::audio::TheAudio());
+  if (error) {
+    Warn(FailureText(editor::kSaveFailedText, error));
+    return false;
+  }
+  SetPathName(path);
+  SetModifiedFlag(false);
+  return true;
+}
+
+void CVarirerDoc::UpdateCommand() {
+  // A document that could not be saved is not read back: that would drop the unsaved edits.
+  if (!SaveCommand() && !path_.isEmpty()) return;
+  if (editor::CanReload(ToPath(path_))) OnOpenDocument(path_);
+}
+
+void CVarirerDoc::ImportCommand() {
+  QFileDialog dialog(window_);
+  dialog.setWindowTitle(kOpenTitle);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDirectory(ToQPath(DocumentFolder()));
+  dialog.setNameFilter(Q(editor::kImportFilter));
+  dialog.setDefaultSuffix(Q(editor::kImportSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  ImportFile(dialog.selectedFiles().front());
+}
+
+void CVarirerDoc::ImportFile(const QString& path) {
+  editor::ImportOutcome outcome;
+  WithContext([&] {
+    outcome = editor::ImportModelFile(ToPath(path), DocumentFolder(), scene::TheScene(),
+                                      scene::TheRows());
+  });
+  if (outcome.cameraFailed) Warn(Q(editor::kCameraReadFailedText));
+  if (outcome.Modified()) SetModifiedFlag(true);
+  UpdateAllViews(nullptr, kHintImported);
+}
+
+void CVarirerDoc::RunCommand() {
+  editor::RunPlan plan;
+  WithContext([&] {
+    plan = editor::WriteRunPackage(ToPath(path_), scene::TheScene(), scene::TheRows(),
+                                   engine::audio::TheAudio().get());
+  });
+  SetModifiedFlag(true);
+  if (plan.error) {
+    Warn(FailureText(editor::kExportFailedText, plan.error));
+    return;
+  }
+  const editor::FileError started = editor::StartPlayer(plan);
+  if (started) Warn(FailureText(editor::kPlayerStartFailedText, started));
+}
+
+void CVarirerDoc::WindowsExportCommand() {
+  const QString folder = QFileDialog::getExistingDirectory(window_, Q(editor::kExportFolderTitle),
+                                                           ToQPath(DocumentFolder()));
+  if (folder.isEmpty()) return;
+  std::vector<editor::FileError> errors;
+  WithContext([&] {
+    errors =
+        editor::ExportRunnableFolder(ToPath(folder), scene::TheScene(), scene::TheRows(),
+                                     engine::audio::TheAudio().get(), platform::ProgramFolder());
+  });
+  SetModifiedFlag(true);
+  if (errors.empty()) return;
+  QString text = Q(editor::kExportFailedText);
+  for (const auto& error : errors) {
+    text += QStringLiteral("\n") + ToQPath(error.path) + QStringLiteral(": ") +
+            QString::fromStdString(error.reason);
+  }
+  Warn(text);
+}
+
+}  // namespace editor::shell

@@ -1,0 +1,80 @@
+#pragma once
+// The editor's document: the path and modified mark of the story held in the process-wide scene,
+// rows and sound bank, the file commands with their dialogs and messages, and the update hints to
+// the panes.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "editor/shell/CEditorPane.h"
+
+class QWidget;
+
+namespace editor::shell {
+
+class CVarirerView;
+
+class CVarirerDoc : public DocumentHost {
+ public:
+  explicit CVarirerDoc(QWidget* window);
+
+  void SetView(CVarirerView* view) { view_ = view; }
+  void AddPane(CEditorPane* pane) { panes_.push_back(pane); }
+  // Told when the path or the modified mark changes (window title, recent files).
+  void SetOnPathChanged(std::function<void(const QString&)> changed) {
+    pathChanged_ = std::move(changed);
+  }
+  void SetOnModifiedChanged(std::function<void(bool)> changed) {
+    modifiedChanged_ = std::move(changed);
+  }
+  // Repaints the timeline pane.
+  void SetOnRepaintTimeline(std::function<void()> repaint) {
+    repaintTimeline_ = std::move(repaint);
+  }
+
+  // DocumentHost.
+  void SetModifiedFlag(bool modified = true) override;
+  void UpdateAllViews(CEditorPane* sender, int hint) override;
+  std::filesystem::path DocumentFolder() const override;
+  void Refresh() override;
+
+  const QString& PathName() const { return path_; }
+  bool IsModified() const { return modified_; }
+
+  // A new, empty story: the scene and rows emptied, the manipulators read again.
+  bool OnNewDocument();
+  // Reads the document at path (see the open command); false when it could not be read.
+  bool OnOpenDocument(const QString& path);
+  // Writes the document (or, when the file kind is "mrpak", the package) to path.
+  bool OnSaveDocument(const QString& path);
+  // Asks whether to save a modified document; false when the user cancels (or the save failed).
+  bool SaveModified();
+
+  // The commands.
+  void OpenCommand();
+  bool SaveCommand();
+  bool SaveAsCommand();
+  void UpdateCommand();
+  void ImportCommand();
+  // The import of one model file, as after the import dialog's OK.
+  void ImportFile(const QString& path);
+  void RunCommand();
+  void WindowsExportCommand();
+
+ private:
+  void SetPathName(const QString& path);
+  void Warn(const QString& text);
+  // Runs f with the view's graphics context current (model reads and resets touch the device).
+  void WithContext(const std::function<void()>& f);
+
+  QWidget* window_;
+  CVarirerView* view_ = nullptr;
+  std::vector<CEditorPane*> panes_;
+  QString path_;
+  bool modified_ = false;
+  std::function<void(const QString&)> pathChanged_;
+  std::function<void(bool)> modifiedChanged_;
+  std::function<void()> repaintTimeline_;
+};
+
+}  // namespace editor::shell

@@ -1,0 +1,34 @@
+# The editor program: application, main window, document and 3D view over the commands.
+add_executable(Varirer
+  ${CMAKE_CURRENT_LIST_DIR}/CMainFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CVarirerApp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CVarirerDoc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CVarirerView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LockIndicators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaneFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+)
+find_package(X11 REQUIRED)
+target_link_libraries(Varirer PRIVATE editor_panes_shell editor_commands editor_document
+                      Qt6::Widgets Qt6::OpenGLWidgets X11::X11)
+if(TARGET donottouch)
+  add_dependencies(Varirer donottouch)
+endif()
+set(VARIRER_EDITOR_HELP ${CMAKE_CURRENT_LIST_DIR}/../help/Varirer.html)
+add_custom_command(TARGET Varirer POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARIRER_EDITOR_HELP} ${VARIRER_BIN_DIR}/Varirer.html)
+
+# Installed beside the Player and its data; the document file type registered with the desktop.
+include(GNUInstallDirs)
+set(VARIRER_EDITOR_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/varirer)
+install(TARGETS Varirer RUNTIME DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
+install(FILES ${VARIRER_EDITOR_HELP} DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
+install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})")
+install(CODE "execute_process(COMMAND ${CMAKE_COMMAND} -E create_symlink
+  ../${VARIRER_EDITOR_INSTALL_DIR}/Varirer \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Varirer)")
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../desktop/varirer-editor.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../desktop/varirer-editor.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

@@ -1,0 +1,124 @@
+#include "editor/shell/panes/CAnimationView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "editor/shell/panes/PaneText.h"
+#include "engine/audio/CAudio.h"
+#include "scene/Globals.h"
+
+namespace editor::shell {
+
+namespace {
+CAnimationView* g_current = nullptr;
+}
+
+CAnimationView* CAnimationView::Current() { return g_current; }
+
+CAnimationView::CAnimationView(QWidget* parent, DocumentHost& document)
+    : QTreeWidget(parent),
+      m_document(document),
+      m_list(scene::TheScene(), scene::TheRows(), engine::audio::TheAudio().get()) {
+  setObjectName(QStringLiteral("AnimationView"));
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setAllColumnsShowFocus(true);
+  header()->setStretchLastSection(false);
+  header()->setSectionsClickable(false);
+  setColumnCount(0);
+  g_current = this;
+}
+
+CAnimationView::~CAnimationView() {
+  if (g_current == this) g_current = nullptr;
+  engine::audio::TheAudio().reset();
+}
+
+void CAnimationView::UseCurrentBank() { m_list.SetAudio(engine::audio::TheAudio().get()); }
+
+void CAnimationView::ShowItems() {
+  clear();
+  for (const auto& item : m_list.Items()) {
+    auto* row = new QTreeWidgetItem(this);
+    row->setText(0, ToQString(item.name));
+    row->setText(1, ToQString(item.loop));
+  }
+}
+
+void CAnimationView::ShowSelection() {
+  const int selected = m_list.Selected();
+  clearSelection();
+  if (selected >= 0 && selected < topLevelItemCount()) {
+    QTreeWidgetItem* item = topLevelItem(selected);
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
+  }
+}
+
+void CAnimationView::Rebuild() {
+  UseCurrentBank();
+  m_list.Rebuild();
+  const auto& columns = m_list.Columns();
+  setColumnCount(static_cast<int>(columns.size()));
+  QStringList titles;
+  for (const auto& column : columns) titles << ToQString(column.title);
+  setHeaderLabels(titles);
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    setColumnWidth(i, columns[static_cast<std::size_t>(i)].width);
+  }
+  ShowItems();
+  ShowSelection();
+}
+
+void CAnimationView::ClearAndReselect() {
+  UseCurrentBank();
+  m_list.ClearAndReselect();
+  clear();
+  ShowSelection();
+}
+
+void CAnimationView::SelectCurrentItem() {
+  UseCurrentBank();
+  m_list.SelectCurrentItem();
+  ShowSelection();
+}
+
+void CAnimationView::OnUpdate(CEditorPane*, int hint) {
+  if (hint == kHintOpened || hint == kHintImported || hint == kHintSelectionChanged) Rebuild();
+}
+
+int CAnimationView::ItemAt(const QPoint& point) const {
+  const QModelIndex index = indexAt(point);
+  return index.isValid() ? index.row() : -1;
+}
+
+void CAnimationView::mousePressEvent(QMouseEvent* event) {
+  UseCurrentBank();
+  const int index = ItemAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton) {
+    m_list.Assign(index);
+    m_document.SetModifiedFlag(true);
+    QTreeWidget::mousePressEvent(event);
+  } else if (event->button() == Qt::RightButton) {
+    m_list.Clear();
+    m_document.SetModifiedFlag(true);
+  } else {
+    QTreeWidget::mousePressEvent(event);
+  }
+}
+
+void CAnimationView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  UseCurrentBank();
+  m_list.ToggleLoop(ItemAt(event->position().toPoint()));
+  m_document.SetModifiedFlag(true);
+  ShowItems();
+  ShowSelection();
+}
+
+}  // namespace editor::shell

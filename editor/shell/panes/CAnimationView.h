@@ -1,0 +1,46 @@
+#pragma once
+// The animation list pane: a two-column report list of the selected model's animations, or of
+// the sounds when the model has none. A left press assigns the item to the selected cell, a
+// double-click toggles its loop flag, a right press clears the assignment.
+#include <QTreeWidget>
+
+#include "editor/panes/AnimationList.h"
+#include "editor/shell/CEditorPane.h"
+
+namespace editor::shell {
+
+class CAnimationView : public QTreeWidget, public CEditorPane {
+  Q_OBJECT
+
+ public:
+  CAnimationView(QWidget* parent, DocumentHost& document);
+  // The sound bank goes with the list.
+  ~CAnimationView() override;
+
+  // The list of the running editor (the last one made), or null.
+  static CAnimationView* Current();
+
+  // After the settings command: the items go, the current item is selected again.
+  void ClearAndReselect();
+  // Selects the item the selected cell names (and starts its animation).
+  void SelectCurrentItem();
+  void OnUpdate(CEditorPane* sender, int hint) override;
+
+  const panes::AnimationList& List() const { return m_list; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void Rebuild();
+  void ShowItems();
+  void ShowSelection();
+  int ItemAt(const QPoint& point) const;
+  void UseCurrentBank();
+
+  DocumentHost& m_document;
+  panes::AnimationList m_list;
+};
+
+}  // namespace editor::shell

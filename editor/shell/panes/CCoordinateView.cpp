@@ -1,0 +1,88 @@
+#include "editor/shell/panes/CCoordinateView.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+
+#include "editor/panes/SelectedValues.h"
+#include "editor/shell/panes/PaneLook.h"
+#include "editor/shell/panes/PaneText.h"
+#include "scene/Globals.h"
+
+namespace editor::shell {
+
+namespace {
+CCoordinateView* g_current = nullptr;
+}
+
+CCoordinateView* CCoordinateView::Current() { return g_current; }
+
+CCoordinateView::CCoordinateView(QWidget* parent, DocumentHost& document)
+    : QWidget(parent), m_document(document) {
+  setObjectName(QStringLiteral("CoordinateView"));
+  // Check boxes 1009-1011 beside edit boxes 1001, 1002, 1004: 7 and 25 dialog units from the
+  // left, 24 units from row to row.
+  auto* layout = new QGridLayout(this);
+  const QSize margin = DialogUnits(*this, 7, 14);
+  layout->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
+  layout->setVerticalSpacing(DialogUnits(*this, 0, 8).height());
+  const char* names[] = {"X", "Y", "Z"};
+  const char* editNames[] = {"coordinateX", "coordinateY", "coordinateZ"};
+  for (int axis = 0; axis < 3; ++axis) {
+    m_axes[axis] = new QCheckBox(QString::fromLatin1(names[axis]), this);
+    m_axes[axis]->setObjectName(QStringLiteral("axis") + QString::fromLatin1(names[axis]));
+    m_edits[axis] = new QLineEdit(this);
+    m_edits[axis]->setObjectName(QString::fromLatin1(editNames[axis]));
+    m_edits[axis]->setMinimumWidth(DialogUnits(*this, 68, 0).width());
+    m_edits[axis]->installEventFilter(this);
+    layout->addWidget(m_axes[axis], axis, 0);
+    layout->addWidget(m_edits[axis], axis, 1);
+    connect(m_axes[axis], &QCheckBox::clicked, this, [this, axis] { OnAxis(axis); });
+  }
+  layout->setRowStretch(3, 1);
+  // Every axis starts enabled.
+  auto& enabled = scene::TheScene().m_axisEnabled;
+  for (int axis = 0; axis < 3; ++axis) {
+    enabled[static_cast<std::size_t>(axis)] = true;
+    m_axes[axis]->setChecked(true);
+  }
+  g_current = this;
+}
+
+CCoordinateView::~CCoordinateView() {
+  if (g_current == this) g_current = nullptr;
+}
+
+void CCoordinateView::OnAxis(int axis) {
+  auto& enabled = scene::TheScene().m_axisEnabled[static_cast<std::size_t>(axis)];
+  enabled = !enabled;
+  m_axes[axis]->setChecked(enabled);
+}
+
+void CCoordinateView::ShowSelectedValues() {
+  const auto values = panes::SelectedValues(scene::TheScene(), scene::TheRows());
+  const float components[] = {values ? values->x : 0, values ? values->y : 0,
+                              values ? values->z : 0};
+  for (int axis = 0; axis < 3; ++axis) {
+    m_edits[axis]->setText(values ? ToQString(panes::FormatValue(components[axis])) : QString());
+  }
+}
+
+void CCoordinateView::OnUpdate(CEditorPane*, int hint) {
+  if (hint == kHintSelectionChanged) ShowSelectedValues();
+}
+
+bool CCoordinateView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (watched != m_edits[axis]) continue;
+      panes::TakeTypedValue(scene::TheScene(), scene::TheRows(), axis,
+                            FromQString(m_edits[axis]->text()));
+      m_document.SetModifiedFlag(true);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace editor::shell

@@ -1,0 +1,39 @@
+#pragma once
+// The coordinate pane: the axis check boxes X, Y, Z that restrict manipulator drags, and the three
+// values of the selected cell the transform mode edits, taken when the focus leaves their box.
+#include <QWidget>
+#include <array>
+
+#include "editor/shell/CEditorPane.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace editor::shell {
+
+class CCoordinateView : public QWidget, public CEditorPane {
+  Q_OBJECT
+
+ public:
+  CCoordinateView(QWidget* parent, DocumentHost& document);
+  ~CCoordinateView() override;
+
+  // The pane of the running editor (the last one made), or null.
+  static CCoordinateView* Current();
+
+  // Writes the selected values into the boxes ("%f"); empty boxes while no cell is selected.
+  void ShowSelectedValues();
+  void OnUpdate(CEditorPane* sender, int hint) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnAxis(int axis);
+
+  DocumentHost& m_document;
+  std::array<QCheckBox*, 3> m_axes{};
+  std::array<QLineEdit*, 3> m_edits{};
+};
+
+}  // namespace editor::shell

@@ -1,0 +1,453 @@
+// The real Varirer under Xvfb on the demo story built by the test: the accelerators edit, undo,
+// step and save the document, which read back holds exactly those edits; the run key writes the
+// package and starts the Player on it; the window shows its four panes with the story drawn.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "scene/Document.h"
+#include "tests/e2e/DemoStory.h"
+#include "tests/support/ChildProcess.h"
+
+namespace editorgui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using e2e::Image;
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
+
+struct Story {
+  scene::DOrezErodoz3O scene;
+  scene::RowList rows;
+};
+
+bool ReadStory(const fs::path& path, Story& story) {
+  try {
+    story.scene.m_fileKind = u"varirer";
+    scene::LoadDocumentFile(path, story.scene, story.rows, nullptr);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool SameMotion(const scene::CMotion& a, const scene::CMotion& b) {
+  auto same = [](const scene::Float3& p, const scene::Float3& q) {
+    return p.x == q.x && p.y == q.y && p.z == q.z;
+  };
+  return same(a.m_pivot, b.m_pivot) && same(a.m_position, b.m_position) &&
+         same(a.m_rotation, b.m_rotation) && same(a.m_scale, b.m_scale);
+}
+
+bool SameCell(const scene::CTimeLineData& a, const scene::CTimeLineData& b) {
+  return a.m_words == b.m_words && a.m_animation == b.m_animation && a.m_kind == b.m_kind &&
+         SameMotion(a.m_motion, b.m_motion) && a.m_skipMode == b.m_skipMode &&
+         a.m_targetFrame == b.m_targetFrame && a.m_sound == b.m_sound && a.m_loop == b.m_loop &&
+         a.m_cameraAction == b.m_cameraAction;
+}
+
+// Every row's cells equal, cell by cell; the first difference otherwise.
+std::string RowDifference(const scene::RowList& expected, const scene::RowList& actual) {
+  if (expected.size() != actual.size()) return "row count differs";
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    const auto& e = expected[r].m_cells;
+    const auto& a = actual[r].m_cells;
+    if (e.size() != a.size()) {
+      return "row " + std::to_string(r) + " has " + std::to_string(a.size()) + " cells, not " +
+             std::to_string(e.size());
+    }
+    for (std::size_t f = 0; f < e.size(); ++f) {
+      if (!SameCell(e[f], a[f])) return "row " + std::to_string(r) + " frame " + std::to_string(f);
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> CommandLineOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> args;
+  std::string::size_type start = 0;
+  for (auto end = all.find('\0'); end != std::string::npos; end = all.find('\0', start)) {
+    args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+// Processes running the given program with the given last argument.
+std::vector<pid_t> ProcessesOf(const fs::path& program, const std::string& lastArgument) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(program, ec);
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+    if (linkError || exe != wanted) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    const auto args = CommandLineOf(pid);
+    if (!args.empty() && args.back() == lastArgument) found.push_back(pid);
+  }
+  return found;
+}
+
+class VarirerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
+      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    testsupport::ProgramResult built;
+    document_ = e2e::BuildDemoDocument(scratch_.Path(), built);
+    ASSERT_EQ(built.status, 0) << built.err;
+    ASSERT_TRUE(ReadStory(document_, before_));
+
+    const fs::path runtime = scratch_.Path() / "runtime";
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    for (int n = 600 + ::getpid() % 300;; ++n) {
+      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        display_ = ":" + std::to_string(n);
+        break;
+      }
+    }
+    xvfb_.emplace(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{display_, "-screen", "0",
+                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
+                                 "-nolisten", "tcp"},
+        std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
+    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << "Xvfb did not start";
+    ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
+
+    varirer_.emplace(
+        std::string(VARIRER_BIN_DIR) + "/Varirer", std::vector<std::string>{document_.string()},
+        std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
+                                 "XDG_RUNTIME_DIR=" + runtime.string(),
+                                 "HOME=" + scratch_.Path().string(), "QT_QPA_PLATFORM=xcb"},
+        Log());
+    ASSERT_TRUE(varirer_->Started());
+    // The title names the document once it was opened.
+    ASSERT_TRUE(WaitFor(
+        [&] { return !(window_ = FindWindow("Demo.varirer - Vurur Varirer 2.2")).empty(); }, 30s))
+        << "the document did not open: " << LogText();
+    ASSERT_NO_FATAL_FAILURE(ReadGeometry());
+    ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
+  }
+
+  void TearDown() override {
+    for (pid_t pid : players_) ::kill(pid, SIGTERM);
+    varirer_.reset();
+    xvfb_.reset();
+    ::unsetenv("DISPLAY");
+  }
+
+  fs::path Log() const { return scratch_.Path() / "varirer.log"; }
+  std::string LogText() const {
+    std::ifstream in(Log());
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  testsupport::ProgramResult Xdotool(const std::vector<std::string>& args) {
+    return testsupport::RunProgram("/usr/bin/xdotool", args);
+  }
+
+  std::string FindWindow(const std::string& name) {
+    const auto found = Xdotool({"search", "--name", name});
+    std::istringstream ids(found.out);
+    std::string id;
+    while (ids >> id) {
+      const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
+      if (geometry.out.find("WIDTH=") != std::string::npos &&
+          geometry.out.find("WIDTH=1\n") == std::string::npos) {
+        return id;
+      }
+    }
+    return {};
+  }
+
+  void ReadGeometry() {
+    const auto geometry = Xdotool({"getwindowgeometry", "--shell", window_});
+    std::istringstream lines(geometry.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = line.substr(0, eq);
+      const int value = std::stoi(line.substr(eq + 1));
+      if (key == "X") x_ = value;
+      if (key == "Y") y_ = value;
+      if (key == "WIDTH") w_ = value;
+      if (key == "HEIGHT") h_ = value;
+    }
+    ASSERT_GT(w_, 400);
+    ASSERT_GT(h_, 400);
+  }
+
+  // A point well inside the 3D view (the bottom right pane).
+  void ViewPoint(int& x, int& y) const {
+    x = x_ + 200 + (w_ - 200) / 2;
+    y = y_ + h_ * 3 / 4;
+  }
+
+  // The 3D view takes the keyboard: a middle click neither selects nor edits anything.
+  void FocusView() {
+    int x = 0, y = 0;
+    ViewPoint(x, y);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "2"}).status, 0);
+  }
+
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"key", "--delay", "200"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    ASSERT_EQ(Xdotool(args).status, 0);
+    std::this_thread::sleep_for(300ms);
+  }
+
+  Image Screenshot(const fs::path& png) {
+    const auto run = testsupport::RunProgram(
+        "/usr/bin/ffmpeg",
+        {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
+         std::to_string(kScreenW) + "x" + std::to_string(kScreenH), "-i", display_, "-frames:v",
+         "1", png.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return e2e::ReadPng(png);
+  }
+
+  e2e::ScratchFolder scratch_{"editor-gui"};
+  fs::path document_;
+  Story before_;
+  std::string display_;
+  std::string window_;
+  int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::ChildProcess> varirer_;
+  std::vector<pid_t> players_;
+};
+
+TEST_F(VarirerWindow, AcceleratorsEditUndoStepCutPasteAndSave) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  const auto saved = fs::last_write_time(document_);
+  // The document opens on the camera row at frame 0.
+  ASSERT_NO_FATAL_FAILURE(Keys({
+      "ctrl+a", "ctrl+a",  // next, next: frame 2
+      "ctrl+d",            // delete the camera's key at frame 2
+      "ctrl+z",            // undo: it is back
+      "ctrl+y",            // redo: deleted again
+      "alt+BackSpace",     // undo by the second key: back again
+      "ctrl+p",            // previous: frame 1
+      "ctrl+d",            // delete the key at frame 1 (kept)
+      "ctrl+f",            // first: frame 0
+      "ctrl+x",            // cut frame 0: the later cells move up
+      "ctrl+a", "ctrl+a",  // frame 2
+      "ctrl+v",            // paste the cut cell before frame 2
+      "ctrl+s",            // save in place
+  }));
+  ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s))
+      << "the document was not saved: " << LogText();
+
+  // The same edits on the document as it was built.
+  scene::RowList expected = std::move(before_.rows);
+  auto& camera = expected[0];
+  ASSERT_GE(camera.m_cells.size(), 3u);
+  camera.m_cells[1].m_kind = scene::kEmptyCell;
+  const scene::CTimeLineData cut = camera.m_cells[0];
+  camera.RemoveCell(0);
+  camera.InsertCell(2, cut);
+
+  Story after;
+  ASSERT_TRUE(WaitFor([&] { return ReadStory(document_, after); }, 5s));
+  EXPECT_EQ(RowDifference(expected, after.rows), "");
+  EXPECT_EQ(after.scene.m_modelFiles, before_.scene.m_modelFiles);
+}
+
+TEST_F(VarirerWindow, WheelAndRightDragSteerTheStoryCameraWithOneUndoStepPerDrag) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  int x = 0, y = 0;
+  ViewPoint(x, y);
+  const scene::CMotion start = before_.rows[0].m_cells[0].m_motion;
+  const auto saveAndRead = [&](Story& story) {
+    const auto saved = fs::last_write_time(document_);
+    std::this_thread::sleep_for(20ms);  // a later write time than the one before
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
+    ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s));
+    ASSERT_TRUE(ReadStory(document_, story));
+  };
+
+  // Two notches up scale the camera row's key by 0.06 each; a right drag of (+50, +30) turns
+  // it by 3 degrees about x and 5 about y.
+  ASSERT_EQ(Xdotool({"click", "4", "click", "4"}).status, 0);
+  ASSERT_EQ(Xdotool({"mousedown", "3"}).status, 0);
+  for (int step = 1; step <= 5; ++step) {
+    ASSERT_EQ(
+        Xdotool({"mousemove", std::to_string(x + 10 * step), std::to_string(y + 6 * step)}).status,
+        0);
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(Xdotool({"mouseup", "3"}).status, 0);
+  Story dragged;
+  ASSERT_NO_FATAL_FAILURE(saveAndRead(dragged));
+  const scene::CMotion& turned = dragged.rows[0].m_cells[0].m_motion;
+  EXPECT_NEAR(turned.m_scale.x, start.m_scale.x + 0.12f, 1e-4f);
+  EXPECT_NEAR(turned.m_scale.z, start.m_scale.z + 0.12f, 1e-4f);
+  EXPECT_NEAR(turned.m_rotation.x, start.m_rotation.x + 3.0f, 1e-3f);
+  EXPECT_NEAR(turned.m_rotation.y, start.m_rotation.y + 5.0f, 1e-3f);
+
+  // Undo takes back the whole drag (recorded once, on the press), not the wheel.
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+z"}));
+  Story undone;
+  ASSERT_NO_FATAL_FAILURE(saveAndRead(undone));
+  const scene::CMotion& back = undone.rows[0].m_cells[0].m_motion;
+  EXPECT_NEAR(back.m_scale.y, start.m_scale.y + 0.12f, 1e-4f);
+  EXPECT_EQ(back.m_rotation.x, start.m_rotation.x);
+  EXPECT_EQ(back.m_rotation.y, start.m_rotation.y);
+}
+
+TEST_F(VarirerWindow, RunWritesTheStoryPackageAndStartsThePlayerOnIt) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  const fs::path package = document_.parent_path() / "Main.mrpak";
+  ASSERT_FALSE(fs::exists(package));
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+u"}));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(package); }, 20s)) << LogText();
+
+  // The Player beside the editor, with the package as its only argument.
+  const fs::path player = fs::path(VARIRER_BIN_DIR) / "Player";
+  ASSERT_TRUE(
+      WaitFor([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 10s))
+      << "no Player runs on " << package;
+  ASSERT_EQ(players_.size(), 1u);
+  const auto args = CommandLineOf(players_.front());
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[1], package.string());
+  // Detached: the Player runs in a session of its own.
+  EXPECT_NE(::getsid(players_.front()), ::getsid(0));
+
+  e2e::Package read;
+  ASSERT_NO_THROW(e2e::ReadPackage(package, read));
+  EXPECT_EQ(read.rows.size(), before_.rows.size());
+  EXPECT_EQ(read.scene.m_models.size(), before_.scene.m_modelFiles.size());
+}
+
+TEST_F(VarirerWindow, ShowsFourPanesWithTheStoryDrawnInTheView) {
+  // Frame 0 is the title's fade (a black plane over everything); frame 1 shows the stage.
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+  std::this_thread::sleep_for(1000ms);
+  const fs::path png = fs::path(VARIRER_BIN_DIR).parent_path() / "tests" / "varirer-window.png";
+  const Image screen = Screenshot(png);
+  ASSERT_EQ(screen.width, kScreenW);
+
+  // The view: the bottom right pane. The drawn story has many colours; a pane left blank has one.
+  std::set<int> colours;
+  for (int y = y_ + 260; y < y_ + h_ - 40; y += 3) {
+    for (int x = x_ + 220; x < x_ + w_ - 10; x += 3) {
+      const unsigned char* p = screen.At(x, y);
+      colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+    }
+  }
+  EXPECT_GT(colours.size(), 40u) << "the 3D view shows no story (see " << png << ")";
+
+  // The two left panes are widgets of the window, not the view's picture: their colours differ
+  // from the view's back colour 0x202020 over most of their area.
+  int dark = 0, samples = 0;
+  for (int y = y_ + 100; y < y_ + h_ - 40; y += 7) {
+    for (int x = x_ + 5; x < x_ + 190; x += 7) {
+      const unsigned char* p = screen.At(x, y);
+      dark += (p[0] < 48 && p[1] < 48 && p[2] < 48) ? 1 : 0;
+      ++samples;
+    }
+  }
+  EXPECT_LT(dark * 2, samples);
+}
+
+TEST_F(VarirerWindow, ImportAddsTheModelAsARowStoredRelativeToTheDocument) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  const fs::path model = document_.parent_path() / "Models" / "Usagi.mqo";
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+i"}));
+  std::string dialog;
+  ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow("^開く$")).empty(); }, 10s))
+      << "no import dialog";
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", dialog}).status, 0);
+  ASSERT_EQ(Xdotool({"type", "--delay", "20", model.string()}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return FindWindow("^開く$").empty(); }, 10s));
+
+  const auto saved = fs::last_write_time(document_);
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
+  ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s)) << LogText();
+
+  Story after;
+  ASSERT_TRUE(ReadStory(document_, after));
+  ASSERT_EQ(after.rows.size(), before_.rows.size() + 1);
+  EXPECT_EQ(after.rows.back().m_name, u"Usagi");
+  ASSERT_EQ(after.scene.m_modelFiles.size(), before_.scene.m_modelFiles.size() + 1);
+  EXPECT_EQ(after.scene.m_modelFiles.back(), u"Models/Usagi.mqo");
+  EXPECT_TRUE(after.rows.back().IsKey(0));
+}
+
+TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));  // the camera's key at frame 0 becomes empty
+  const auto built = fs::last_write_time(document_);
+
+  // File menu by its mnemonic, then Exit by its own: the prompt asks to save the changes.
+  const auto prompt = [&] { return FindWindow("^Vurur Varirer 2.2$"); };
+  ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] { return !(box = prompt()).empty(); }, 10s)) << "no save prompt";
+  // Cancel keeps the editor open with the document unsaved.
+  ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+  ASSERT_TRUE(WaitFor([&] { return prompt().empty(); }, 5s));
+  EXPECT_TRUE(varirer_->Running());
+  EXPECT_EQ(fs::last_write_time(document_), built);
+
+  // Again, and Yes (the default button): saved, and the editor ends. (Without a window manager
+  // the keyboard focus does not return to the main window by itself.)
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
+  ASSERT_TRUE(WaitFor([&] { return !prompt().empty(); }, 10s)) << "no save prompt";
+  ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return !varirer_->Running(); }, 10s)) << "the editor did not end";
+  // It ended on its own: its graphics objects were released while their context existed.
+  EXPECT_EQ(LogText().find("Assertion"), std::string::npos) << LogText();
+
+  Story after;
+  ASSERT_TRUE(ReadStory(document_, after));
+  scene::RowList expected = std::move(before_.rows);
+  expected[0].m_cells[0].m_kind = scene::kEmptyCell;
+  EXPECT_EQ(RowDifference(expected, after.rows), "");
+
+  // The profile: the placement of the shown window and the document among the recent files.
+  std::ifstream profile(scratch_.Path() / ".config" / "Vurur Varirer MFC Application" /
+                        "Varirer.conf");
+  const std::string text((std::istreambuf_iterator<char>(profile)), {});
+  EXPECT_NE(text.find("Geometry="), std::string::npos) << text;
+  EXPECT_NE(text.find(document_.string()), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace editorgui
