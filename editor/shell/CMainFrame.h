@@ -5,7 +5,6 @@
 // profile.
 #include <QMainWindow>
 #include <QStringList>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,11 +34,6 @@ class CMainFrame : public QMainWindow {
   // Opens a document as the framework does for recent files, dropped files and the command line:
   // a modified document is offered for saving first. False when it was not opened.
   bool OpenFile(const QString& path);
-
-  // The export commands are provided by the export module; each hook runs its command. Without a
-  // hook the command says that the export is not available.
-  using ExportHook = std::function<void(CMainFrame&)>;
-  void SetExportHook(int command, ExportHook hook) { exportHooks_[command] = std::move(hook); }
 
   // Runs a command by number, as its menu entry, toolbar button or key does.
   void RunCommand(int command);
@@ -94,7 +88,6 @@ class CMainFrame : public QMainWindow {
   QList<QAction*> recentActions_;
   QStringList recent_;
   editor::BlockClipboard blockClip_;
-  std::map<int, ExportHook> exportHooks_;
 };
 
 }  // namespace editor::shell

@@ -11,6 +11,7 @@
 
 #include "editor/CommandRules.h"
 #include "editor/shell/CMainFrame.h"
+#include "editor/shell/ExportCommands.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
@@ -285,13 +286,21 @@ void CMainFrame::aboutCommand() {
 }
 
 void CMainFrame::exportCommand(int command) {
-  const auto it = exportHooks_.find(command);
-  if (it != exportHooks_.end() && it->second) {
-    it->second(*this);
-    return;
+  const std::filesystem::path documentPath = doc_->PathName().toStdString();
+  const auto markModified = [this] { doc_->SetModifiedFlag(true); };
+  switch (command) {
+    case kCmdNivoluxExport:
+      editor::ExportNivolux3D(this, documentPath, markModified);
+      break;
+    case kCmdKestrumExport:
+      editor::ExportKestrum3D(this, documentPath, markModified);
+      break;
+    case kCmdJavaExport:
+      editor::ExportJava(this);
+      break;
+    default:
+      break;
   }
-  QMessageBox::information(this, QApplication::applicationDisplayName(),
-                           QStringLiteral("この書き出しはこのビルドでは使えません。"));
 }
 
 }  // namespace editor::shell
