@@ -16,6 +16,7 @@
 
 #include "tests/e2e/DemoStory.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/XServer.h"
 
 namespace e2e {
 namespace {
@@ -68,22 +69,9 @@ class DemoPlayer : public ::testing::Test {
     const fs::path runtime = scratch_.Path() / "runtime";
     fs::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
-    // A display number nobody uses.
-    for (int n = 300 + ::getpid() % 300;; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        break;
-      }
-    }
-    xvfb_.emplace(
-        "/usr/bin/Xvfb",
-        std::vector<std::string>{display_, "-screen", "0",
-                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                 "-nolisten", "tcp"},
-        std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << "Xvfb did not start";
+    xvfb_.emplace(kScreenW, kScreenH, scratch_.Path() / "xvfb.log");
+    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
+    display_ = xvfb_->Display();
     ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
 
     player_.emplace(
@@ -211,7 +199,7 @@ class DemoPlayer : public ::testing::Test {
   fs::path package_;
   Package story_;
   std::string display_;
-  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::XServer> xvfb_;
   std::optional<testsupport::ChildProcess> player_;
   int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/XServer.h"
 
 namespace editorgui {
 namespace {
@@ -127,21 +128,9 @@ class VarirerWindow : public ::testing::Test {
     const fs::path runtime = scratch_.Path() / "runtime";
     fs::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
-    for (int n = 600 + ::getpid() % 300;; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        break;
-      }
-    }
-    xvfb_.emplace(
-        "/usr/bin/Xvfb",
-        std::vector<std::string>{display_, "-screen", "0",
-                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                 "-nolisten", "tcp"},
-        std::vector<std::string>{}, scratch_.Path() / "xvfb.log");
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10s)) << "Xvfb did not start";
+    xvfb_.emplace(kScreenW, kScreenH, scratch_.Path() / "xvfb.log");
+    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
+    display_ = xvfb_->Display();
     ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
 
     varirer_.emplace(
@@ -243,7 +232,7 @@ class VarirerWindow : public ::testing::Test {
   std::string display_;
   std::string window_;
   int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::XServer> xvfb_;
   std::optional<testsupport::ChildProcess> varirer_;
   std::vector<pid_t> players_;
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/XServer.h"
 #include "tests/support/RunProgram.h"
 
 namespace panetest {
@@ -36,22 +37,9 @@ class XSession {
     dir_ = fs::temp_directory_path() / ("editor-panes-x-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "runtime");
     ::chmod((dir_ / "runtime").c_str(), 0700);
-    for (int n = 300 + ::getpid() % 200;; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        break;
-      }
-    }
-    xvfb_.emplace(
-        "/usr/bin/Xvfb",
-        std::vector<std::string>{display_, "-screen", "0",
-                                 std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                 "-nolisten", "tcp"},
-        std::vector<std::string>{}, dir_ / "xvfb.log");
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
-    started_ = fs::exists(socket);
+    xvfb_.emplace(kWidth, kHeight, dir_ / "xvfb.log");
+    started_ = xvfb_->Started();
+    display_ = xvfb_->Display();
     ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
   }
 
@@ -214,7 +202,7 @@ class XSession {
   fs::path dir_;
   std::string display_;
   bool started_ = false;
-  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::XServer> xvfb_;
   std::optional<testsupport::ChildProcess> program_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "TestPackage.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/XServer.h"
 #include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -37,22 +38,9 @@ class PlayerWindow : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("player-window-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "runtime");
     ::chmod((dir_ / "runtime").c_str(), 0700);
-    // A display number of our own.
-    for (int n = 90 + ::getpid() % 200;; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        break;
-      }
-    }
-    xvfb_.emplace("/usr/bin/Xvfb",
-                  std::vector<std::string>{display_, "-screen", "0",
-                                           std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                           "-nolisten", "tcp"},
-                  std::vector<std::string>{}, dir_ / "xvfb.log");
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
-    if (!fs::exists(socket)) GTEST_SKIP() << "Xvfb did not start";
+    xvfb_.emplace(kScreenW, kScreenH, dir_ / "xvfb.log");
+    if (!xvfb_->Started()) GTEST_SKIP() << "Xvfb did not start";
+    display_ = xvfb_->Display();
     ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
   }
 
@@ -166,7 +154,7 @@ class PlayerWindow : public ::testing::Test {
 
   fs::path dir_;
   std::string display_;
-  std::optional<testsupport::ChildProcess> xvfb_;
+  std::optional<testsupport::XServer> xvfb_;
   std::optional<testsupport::ChildProcess> player_;
 };
 

@@ -20,9 +20,11 @@ namespace testsupport {
 
 class ChildProcess {
  public:
-  // env entries are "NAME=value" and replace the inherited ones of the same name.
+  // env entries are "NAME=value" and replace the inherited ones of the same name. A passedFd of 0
+  // or more is handed to the program as its descriptor 3.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::string>& env, const std::filesystem::path& outputFile) {
+               const std::vector<std::string>& env, const std::filesystem::path& outputFile,
+               int passedFd = -1) {
     std::vector<std::string> environment = env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -43,6 +45,7 @@ class ChildProcess {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (passedFd >= 0) posix_spawn_file_actions_adddup2(&actions, passedFd, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);

@@ -34,7 +34,9 @@ var FRAGMENT_SHADER = [
   "void main() {",
   "  float len2 = dot(v_normal, v_normal);",
   "  vec3 n = len2 > 0.0 ? v_normal * inversesqrt(len2) : vec3(0.0);",
-  "  float d = max(dot(n, -u_light), 0.0);",
+  // Model normals point into the solid and the light runs along the view, so a face that looks
+  // at the camera has its normal along the light.
+  "  float d = max(dot(n, u_light), 0.0);",
   "  vec3 rgb = u_color.rgb * (u_diffuse * d + u_ambient + vec3(u_emissive));",
   "  if (u_specular.r + u_specular.g + u_specular.b > 0.0 && d > 0.0) {",
   "    rgb += u_specular.rgb * pow(d, max(u_power, 1.0));",
