@@ -28,12 +28,14 @@ bool InRange(std::int32_t index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
+
 }  // namespace
 
 void ComputeNormals(scene::CModel& model) {
   // Radians, computed in double and kept as float.
   const float threshold = static_cast<float>(static_cast<double>(model.m_facet) *
                                              0.017453292519943295);
+  const FacetAngle facet(threshold);
   const std::size_t vertexCount = model.m_vertices.size();
   auto& vertexFaces = model.m_vertexFaces;
   vertexFaces.resize(vertexCount);
@@ -79,13 +81,26 @@ void ComputeNormals(scene::CModel& model) {
       auto& list = face.m_corners[k].faces;
       list.reserve(vertexFaces[v].faces.size());
       for (const std::int32_t m : vertexFaces[v].faces) {
-        if (m == i || threshold > std::acos(Dot(normal, model.m_faces[m].m_normal))) {
+        if (m == i || facet.Meets(Dot(normal, model.m_faces[m].m_normal))) {
           list.push_back(m);
         }
       }
     }
   }
   AverageCornerNormals(model);
+}
+
+FacetAngle::FacetAngle(float threshold)
+    : threshold_(threshold),
+      cosine_(std::cos(static_cast<double>(threshold))),
+      quick_(threshold >= 0.0f && threshold <= 3.0f) {}
+
+bool FacetAngle::Meets(float dot) const {
+  if (quick_ && dot <= 1.0f) {
+    if (dot > cosine_ + 1e-5) return true;
+    if (dot < cosine_ - 1e-5) return false;
+  }
+  return threshold_ > std::acos(dot);
 }
 
 void AverageCornerNormals(scene::CModel& model) {

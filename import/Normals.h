@@ -5,6 +5,23 @@
 
 namespace importer {
 
+// Whether two faces whose unit normals have the given dot product meet smoothly: threshold (in
+// radians) > acosf(dot), exactly. Most answers are decided without acosf: a cosine more than
+// 1e-5 away from the threshold's is an angle more than 1e-5 radians away, far beyond acosf's
+// error. Near the threshold, for a dot product above one (acosf gives NaN: the faces do not
+// meet) and for thresholds outside [0, 3], where the cosine does not fall steadily, acosf
+// decides.
+class FacetAngle {
+ public:
+  explicit FacetAngle(float threshold);
+  bool Meets(float dot) const;
+
+ private:
+  float threshold_;
+  double cosine_;
+  bool quick_;
+};
+
 // Fills the per-vertex face lists, the face normals and every corner's face list, then averages
 // the corner normals. A facet of 0 gives flat shading. Faces meet only where they share a vertex
 // index; vertex indices outside the vertex list are passed over.

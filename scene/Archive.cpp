@@ -1,8 +1,14 @@
 #include "scene/Archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "platform/Encoding.h"
 
@@ -17,10 +23,91 @@ CArchive::CArchive(Sink sink) : storing_(true), sink_(std::move(sink)) {
   buffer_.reserve(kFlushBytes);
 }
 
-CArchive::CArchive(platform::ByteBuffer data) : storing_(false), input_(std::move(data)) {}
+CArchive::CArchive(platform::ByteBuffer data)
+    : storing_(false), input_(std::move(data)), window_(input_.data()), end_(input_.size()),
+      total_(input_.size()) {}
 
 CArchive::CArchive(const std::vector<std::uint8_t>& data)
-    : storing_(false), input_(data.begin(), data.end()) {}
+    : CArchive(platform::ByteBuffer(data.begin(), data.end())) {}
+
+CArchive::CArchive(const std::uint8_t* data, std::size_t size)
+    : storing_(false), window_(data), end_(size), total_(size) {}
+
+namespace {
+[[noreturn]] void ThrowErrno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+}  // namespace
+
+CArchive::CArchive(const std::filesystem::path& path) : storing_(false), path_(path.string()) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) ThrowErrno(errno, "cannot open " + path_);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+    total_ = static_cast<std::size_t>(st.st_size);
+    input_.resize(std::min(total_, kWindowBytes));
+    window_ = input_.data();
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return;
+  }
+  // Pipes and devices have no size to check counts against: read them whole first.
+  std::size_t size = 0;
+  input_.resize(1 << 16);
+  for (;;) {
+    if (size == input_.size()) input_.resize(input_.size() * 2);
+    const ssize_t n = ::read(fd_, input_.data() + size, input_.size() - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      ThrowErrno(error, "cannot read " + path_);
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  input_.resize(size);
+  window_ = input_.data();
+  end_ = total_ = size;
+}
+
+CArchive::~CArchive() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void CArchive::ReadFromFile(std::uint8_t* to, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::read(fd_, to, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "cannot read " + path_);
+    }
+    if (n == 0) {
+      // The file became shorter than it was when it was opened.
+      throw ArchiveError(ArchiveError::Kind::EndOfFile, Offset(),
+                         "file ends early: " + std::to_string(size) +
+                             " bytes missing at offset " + std::to_string(Offset()));
+    }
+    to += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void CArchive::Fill(std::size_t size) {
+  // Keep the unread bytes, moved to the front, and read as much more as the window holds.
+  const std::size_t kept = end_ - pos_;
+  if (input_.size() < size) input_.resize(size);
+  std::memmove(input_.data(), input_.data() + pos_, kept);
+  windowStart_ += pos_;
+  pos_ = 0;
+  end_ = kept;
+  window_ = input_.data();
+  const std::size_t more = std::min(input_.size(), total_ - windowStart_) - kept;
+  ReadFromFile(input_.data() + kept, more);
+  end_ = kept + more;
+}
 
 template <typename T>
 void CArchive::Put(T value) {
@@ -52,17 +139,18 @@ std::uint8_t* CArchive::AppendSpace(std::size_t size) {
 }
 
 void CArchive::Require(std::size_t size) const {
-  if (input_.size() - pos_ < size) {
-    throw ArchiveError(ArchiveError::Kind::EndOfFile, pos_,
+  if (Remaining() < size) {
+    throw ArchiveError(ArchiveError::Kind::EndOfFile, Offset(),
                        "file ends early: " + std::to_string(size) + " bytes needed at offset " +
-                           std::to_string(pos_) + ", " + std::to_string(input_.size() - pos_) +
+                           std::to_string(Offset()) + ", " + std::to_string(Remaining()) +
                            " left");
   }
 }
 
 const std::uint8_t* CArchive::Take(std::size_t size) {
   Require(size);
-  const std::uint8_t* p = input_.data() + pos_;
+  if (end_ - pos_ < size) Fill(size);
+  const std::uint8_t* p = window_ + pos_;
   pos_ += size;
   return p;
 }
@@ -102,13 +190,22 @@ void CArchive::IoBytes(std::uint8_t* data, std::size_t size) {
     sink_(data, size);
   } else if (storing_) {
     std::memcpy(AppendSpace(size), data, size);
+  } else if (fd_ >= 0 && size > end_ - pos_) {
+    // What the window holds, then the rest straight from the file into place.
+    Require(size);
+    const std::size_t held = end_ - pos_;
+    std::memcpy(data, window_ + pos_, held);
+    windowStart_ += end_;
+    pos_ = end_ = 0;
+    ReadFromFile(data + held, size - held);
+    windowStart_ += size - held;
   } else {
     std::memcpy(data, Take(size), size);
   }
 }
 
 std::int32_t CArchive::ReadCount(std::size_t minBytes) {
-  const std::size_t at = pos_;
+  const std::size_t at = Offset();
   const auto count = Get<std::int32_t>();
   if (count < 0 || (minBytes > 0 && static_cast<std::uint64_t>(count) > Remaining() / minBytes)) {
     throw ArchiveError(ArchiveError::Kind::BadCount, at,
@@ -153,7 +250,7 @@ void CArchive::Io(std::u16string& value) {
     return;
   }
 
-  const std::size_t at = pos_;
+  const std::size_t at = Offset();
   bool wide = false;
   std::uint8_t first = Get<std::uint8_t>();
   std::uint64_t length;

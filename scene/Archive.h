@@ -2,11 +2,14 @@
 // The archive stream: a little-endian byte sequence without header, tags or padding, written or
 // read item by item in a fixed order by each class's Serialize.
 //
-// Loading works on the whole file in memory. Every length and count read is compared with the
-// bytes that remain before anything is allocated, so a damaged file fails with an ArchiveError
-// instead of reading past its end or allocating more than it could hold.
+// Loading works on bytes in memory or streams a regular file through a window: small items come
+// from the window, large blocks (pixels, samples) are read from the file straight into their
+// final buffers. Every length and count read is compared with the bytes that remain before
+// anything is allocated, so a damaged file fails with an ArchiveError instead of reading past
+// its end or allocating more than it could hold.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +45,14 @@ class CArchive {
   // An archive that loads from data.
   explicit CArchive(platform::ByteBuffer data);
   explicit CArchive(const std::vector<std::uint8_t>& data);
+  // An archive that loads from size bytes at data, which must outlive it.
+  CArchive(const std::uint8_t* data, std::size_t size);
+  // An archive that loads from the file at path, reading as it goes; a file that is not a
+  // regular file is read whole first. std::system_error when it cannot be opened or read.
+  explicit CArchive(const std::filesystem::path& path);
+  ~CArchive();
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
 
   bool IsStoring() const { return storing_; }
   bool IsLoading() const { return !storing_; }
@@ -82,11 +93,15 @@ class CArchive {
   void Flush();
   // The buffer size at which a storing archive with a sink flushes.
   static constexpr std::size_t kFlushBytes = 1 << 20;
-  // Loading: returns a pointer to the next size bytes and moves past them.
+  // Loading: returns a pointer to the next size bytes and moves past them. The pointer stays
+  // valid until the next loading call.
   const std::uint8_t* Take(std::size_t size);
+  // The window size of an archive that loads from a file: items up to this size are taken
+  // from one read.
+  static constexpr std::size_t kWindowBytes = 1 << 20;
 
-  std::size_t Offset() const { return storing_ ? buffer_.size() : pos_; }
-  std::size_t Remaining() const { return storing_ ? 0 : input_.size() - pos_; }
+  std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
+  std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }
 
   // A copy of the stored bytes that are still buffered (all of them without a sink).
   std::vector<std::uint8_t> Buffer() const { return {buffer_.begin(), buffer_.end()}; }
@@ -98,12 +113,24 @@ class CArchive {
   template <typename T>
   T Get();
   std::uint64_t ReadLengthField(std::uint8_t first);
+  // Loading from a file: makes the window hold at least size bytes from pos_ on.
+  void Fill(std::size_t size);
+  // Loading from a file: reads exactly size bytes at to; EndOfFile when the file ends first.
+  void ReadFromFile(std::uint8_t* to, std::size_t size);
 
   bool storing_;
   Sink sink_;
   platform::ByteBuffer buffer_;  // storing
-  platform::ByteBuffer input_;   // loading
+  // Loading: the bytes from file offset windowStart_ to windowStart_ + end_ are at window_,
+  // which points into input_ or at the caller's bytes; pos_ counts from window_.
+  platform::ByteBuffer input_;
+  const std::uint8_t* window_ = nullptr;
+  std::size_t end_ = 0;
   std::size_t pos_ = 0;
+  std::size_t windowStart_ = 0;
+  std::size_t total_ = 0;  // bytes of the whole input
+  int fd_ = -1;            // the file streamed, or -1 when everything is in memory
+  std::string path_;       // for messages
 };
 
 }  // namespace scene

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/InlineList.h"
+
 #include "scene/Types.h"
 
 namespace scene {
@@ -16,21 +18,25 @@ class CUV {
   bool operator==(const CUV&) const = default;
 };
 
+// The faces meeting at a vertex or corner: six fit inline, as on a regular triangle mesh.
+using FaceList = InlineList<std::int32_t, 6>;
+
 // A face corner's smoothed normal and the faces that share it (derived, never stored).
 struct CCorner {
   Float3 normal{};
-  std::vector<std::int32_t> faces;
+  FaceList faces;
   bool operator==(const CCorner&) const = default;
 };
 
-// One polygon of a model.
+// One polygon of a model. Faces of up to four corners keep their lists inline and allocate
+// nothing; longer ones spill to the heap.
 class CFace {
  public:
-  std::int32_t m_material = 0;        // index into the scene's material list
-  std::vector<std::int32_t> m_indices;  // into the model's vertex list
-  std::vector<CCorner> m_corners;     // derived
-  Float3 m_normal{};                  // derived
-  std::vector<CUV> m_uvs;             // one per vertex index
+  std::int32_t m_material = 0;               // index into the scene's material list
+  InlineList<std::int32_t, 4> m_indices;     // into the model's vertex list
+  InlineList<CCorner, 4> m_corners;          // derived
+  Float3 m_normal{};                         // derived
+  InlineList<CUV, 4> m_uvs;                  // one per vertex index
 
   void Serialize(CArchive& ar);
   bool operator==(const CFace&) const = default;

@@ -14,7 +14,7 @@ class CArchive;
 // A vertex's smoothed normal and the faces that use it (derived, never stored).
 struct CVertexFaces {
   Float3 normal{};
-  std::vector<std::int32_t> faces;
+  FaceList faces;
   bool operator==(const CVertexFaces&) const = default;
 };
 

@@ -70,7 +70,7 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::vector<st
 
 void LoadDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, RowList& rows,
                       std::vector<CWavData>* sounds) {
-  CArchive ar(ReadFileBytes(path));
+  CArchive ar(path);
   SerializeDocument(ar, scene, rows, sounds);
 }
 

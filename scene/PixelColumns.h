@@ -11,8 +11,9 @@ namespace scene {
 void RowsToColumns(const std::uint8_t* rows, std::uint8_t* columns, std::size_t width,
                    std::size_t height, std::size_t channels, std::size_t x0, std::size_t x1);
 
-// columns: the whole image column-major. Fills rows with the image row-major.
+// columns: columns x0 to x1 - 1 of the image, each height pixels long, one after the other.
+// Fills those columns of rows, the whole width x height image row-major.
 void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t width,
-                   std::size_t height, std::size_t channels);
+                   std::size_t height, std::size_t channels, std::size_t x0, std::size_t x1);
 
 }  // namespace scene

@@ -41,7 +41,8 @@ void IoStrings(CArchive& ar, std::vector<std::u16string>& list) {
   for (auto& s : list) ar.Io(s);
 }
 
-void IoInts(CArchive& ar, std::vector<std::int32_t>& list) {
+template <typename List>
+void IoInts(CArchive& ar, List& list) {
   ar.IoCount(list, kMinInt32);
   ar.IoBytes(reinterpret_cast<std::uint8_t*>(list.data()), list.size() * 4);
 }
@@ -133,7 +134,16 @@ void CMaterial::Serialize(CArchive& ar) {
   }
   const std::size_t bytes = ReadPixelSize(ar, m_width, m_height, m_channels);
   auto pixels = std::make_shared<PixelBuffer>(bytes);
-  if (bytes > 0) ColumnsToRows(ar.Take(bytes), pixels->data(), m_width, m_height, m_channels);
+  if (bytes > 0) {
+    // Whole columns at a time, at most one loading window each.
+    const std::size_t column = static_cast<std::size_t>(m_height) * m_channels;
+    const std::size_t step = std::max<std::size_t>(1, CArchive::kWindowBytes / column);
+    for (std::size_t x0 = 0; x0 < static_cast<std::size_t>(m_width); x0 += step) {
+      const std::size_t x1 = std::min<std::size_t>(m_width, x0 + step);
+      ColumnsToRows(ar.Take((x1 - x0) * column), pixels->data(), m_width, m_height, m_channels,
+                    x0, x1);
+    }
+  }
   m_pixels = std::move(pixels);
 }
 

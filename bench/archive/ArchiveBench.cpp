@@ -1,8 +1,13 @@
-// Package write and read speed through the archive, beside a plain memcpy of the same bytes.
+// Package write and read speed through the archive, beside their physical peers measured in the
+// same run: a plain memcpy of the same bytes for reading, and for writing a bare write loop of
+// the package's bytes into a new file in the same folder, ended by fsync as the save is.
 // The package holds a 4096 x 4096 RGBA texture and 30 s of 44.1 kHz 16-bit stereo sound; files
-// go to the temporary folder, i.e. the page cache.
+// go to the temporary folder (set TMPDIR to measure another disk).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -70,6 +75,31 @@ void BM_ReadPackage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(BenchFile())));
 }
 
+// The save's physical peer: the same bytes written to a new file beside it and fsynced.
+void BM_BareWrite(benchmark::State& state) {
+  auto& p = TestPackage();
+  scene::SaveDocumentFile(BenchFile(), p.scene, p.rows, &p.sounds);
+  const platform::ByteBuffer bytes = scene::ReadFileBytes(BenchFile());
+  const auto path = BenchFile().string() + ".bare";
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      state.SkipWithError("cannot write the bare file");
+      break;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 // The archive alone, without the file system: into and out of memory.
 void BM_StoreToMemory(benchmark::State& state) {
   auto& p = TestPackage();
@@ -92,7 +122,7 @@ void BM_LoadFromMemory(benchmark::State& state) {
     scene::RowList rows;
     std::vector<scene::CWavData> sounds;
     s.m_fileKind = u"mrpak";
-    scene::CArchive ar(file);
+    scene::CArchive ar(file.data(), file.size());
     scene::SerializeDocument(ar, s, rows, &sounds);
     benchmark::DoNotOptimize(s.m_materials.data());
   }
@@ -110,33 +140,43 @@ void BM_Memcpy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WritePackage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints each direction's speed as a share of memcpy's after the usual table.
+// Prints each row's speed beside its peer and goal after the usual table. With repetitions, the
+// medians count.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) speeds_[run.benchmark_name()] = it->second.value;
+      if (it == run.counters.end()) continue;
+      std::string name = run.run_name.function_name;
+      speeds_[name] = it->second.value;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double copy = speeds_["BM_Memcpy/real_time"];
-    std::cout << "\nMB/s (goal: each direction at least 25% of memcpy; the package write ends in\n"
-                 "fsync, the memory rows leave out the file system)\n";
-    for (const char* name : {"BM_WritePackage/real_time", "BM_ReadPackage/real_time",
-                             "BM_StoreToMemory/real_time", "BM_LoadFromMemory/real_time",
-                             "BM_Memcpy/real_time"}) {
+    const double copy = speeds_["BM_Memcpy"];
+    const double bare = speeds_["BM_BareWrite"];
+    const auto row = [&](const char* name, const char* peer, double peerSpeed, double goal) {
       const double speed = speeds_[name];
-      std::cout << "  " << name << ": " << speed / 1e6 << " MB/s, " << 100.0 * speed / copy
-                << "% of memcpy\n";
-    }
+      std::printf("  %-18s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)\n", name, speed / 1e6,
+                  100.0 * speed / peerSpeed, peer, goal);
+    };
+    std::printf("\nMB/s beside each peer (medians when repeated; the writes end in fsync, the\n"
+                "memory rows leave out the file system)\n");
+    row("BM_WritePackage", "bare write", bare, 80);
+    row("BM_ReadPackage", "memcpy", copy, 25);
+    row("BM_StoreToMemory", "memcpy", copy, 25);
+    row("BM_LoadFromMemory", "memcpy", copy, 25);
+    std::printf("  %-18s %9.1f MB/s\n  %-18s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,
+                "BM_Memcpy", copy / 1e6);
   }
 
  private:

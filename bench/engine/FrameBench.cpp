@@ -11,17 +11,25 @@
 // text (layout, drawing and upload, paid when a balloon's words change), the read-back and the
 // models.
 //
+// Beside it, the rasteriser's limit: the same triangles with the same transforms drawn by a bare
+// OpenGL program with a pass-through shader (BareReference), timed the same way; the goal is a
+// renderer frame at most 1.1 times the bare one.
+//
 // FRAME_BENCH_SHADER names another shader file, for comparing shader costs.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <time.h>
 
+#include "BareReference.h"
+#include "engine/math/Matrix.h"
+#include "engine/math/RowMatrices.h"
 #include "engine/render/CRenderer.h"
 #include "gpu/egl/EglContext.h"
 #include "import/DrawLists.h"
@@ -40,6 +48,16 @@ double CpuMilliseconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Pixels that differ from the top-left one (background in both frames): the two programs must
+// cover the same pixels for their times to compare.
+std::size_t CoveredPixels(const std::vector<std::uint8_t>& bgra) {
+  std::size_t covered = 0;
+  for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) {
+    covered += std::memcmp(&bgra[i], &bgra[0], 4) != 0;
+  }
+  return covered;
 }
 
 // A wavy sheet of `triangles` triangles (quads split in two), about 80 units across.
@@ -165,6 +183,39 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10; ++i) renderer.ReadFrame(pixels, w, h);
   const double readMs = Milliseconds(Clock::now() - readStart) / 10;
 
+  // The bare program over the same vertex arrays, with the matrices the renderer used.
+  const scene::Float4x4 view = engine::GetCameraViewMatrix(rows[0], scene.m_frame);
+  const scene::Float4x4 projection = engine::MatrixPerspectiveFovRH(
+      engine::ToRadians(scene.m_fieldOfView),
+      static_cast<float>(scene.m_bufferWidth) / static_cast<float>(scene.m_bufferHeight),
+      scene.m_nearClip, scene.m_farClip);
+  std::vector<bench::BareModel> bareModels;
+  for (std::size_t i = 1; i < scene.m_models.size(); ++i) {
+    const scene::Float4x4 world = engine::GetWorldMatrix(rows[i], scene.m_frame);
+    for (const auto& group : scene.m_models[i].m_drawGroups) {
+      bareModels.push_back({&group.vertices, engine::MatrixMultiply(engine::MatrixMultiply(world, view), projection)});
+    }
+  }
+  const std::size_t rendererCovered = CoveredPixels(pixels);
+  std::size_t bareCovered = 0;
+  double bareMedian = 0;
+  {
+    bench::BareReference bare;
+    if (!bare.Create(scene.m_bufferWidth, scene.m_bufferHeight, bareModels, &why)) {
+      std::fprintf(stderr, "frame_bench: the bare program cannot be made (%s)\n", why.c_str());
+      return 1;
+    }
+    std::vector<double> bareTimes;
+    for (int f = 0; f < frames + 5; ++f) {
+      const auto start = Clock::now();
+      bare.DrawFrame(pixels);
+      if (f >= 5) bareTimes.push_back(Milliseconds(Clock::now() - start));
+    }
+    bareCovered = CoveredPixels(pixels);
+    std::sort(bareTimes.begin(), bareTimes.end());
+    bareMedian = bareTimes[bareTimes.size() / 2];
+  }
+
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted[sorted.size() / 2];
@@ -179,6 +230,10 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8.2f ms\n", "  of a frame: frame read-back", readMs);
   std::printf("%-34s %8.2f ms\n", "  of a frame: models and the rest", median - readMs);
   std::printf("%-34s %8.2f ms\n", "balloon text, when its words change", textMs);
+  std::printf("%-34s %8.2f ms\n", "bare pass-through program, median", bareMedian);
+  std::printf("%-34s %8zu / %zu\n", "covered pixels, renderer / bare", rendererCovered,
+              bareCovered);
+  std::printf("%-34s %8.2f    (goal <= 1.10)\n", "renderer / bare program", median / bareMedian);
   std::printf("median is %s the budget\n", median <= 32.0 ? "within" : "OVER");
   renderer.ReleaseDeviceResources();
   return 0;

@@ -3,16 +3,20 @@
 //
 //   import_bench [DATA_FOLDER] [RUNS] [ONLY]
 //
-// Defaults: the system's temporary folder, 3 runs. ONLY (text, full, tiny or assimp) runs one
-// reader alone, for profiling.
+// Defaults: the system's temporary folder, 3 runs. ONLY (text, full, tiny, assimp or
+// assimp-smooth) runs one reader alone, for profiling.
 //
 // Each reader runs RUNS times; the best run counts. Times are the process's CPU time (user and
 // system), since the machine may be shared; wall-clock times are printed beside them. The heap
 // keeps freed memory between runs (mallopt), for every reader alike, so the best run measures a
 // warm process as in an editor that has read models before. Printed: times, MB/s of the file each
 // reader read, and the ratios the reader is held to: the bare MQO read against tinyobjloader, and
-// the full read (normals and draw lists included) against Assimp's OBJ import.
+// the full read (normals and draw lists included) against Assimp's OBJ import doing the same
+// work: smooth normals at the model's facet angle and triangulation. Assimp's bare import is
+// printed beside it.
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <tiny_obj_loader.h>
 
@@ -35,6 +39,7 @@
 namespace {
 
 constexpr int kRing = 1000;  // vertices around the torus in each direction: 1,000,000 in all
+constexpr float kFacet = 59.5f;  // the model's facet angle, degrees
 constexpr double kPi = 3.14159265358979323846;
 
 struct Corner {
@@ -71,8 +76,8 @@ void WriteMqo(const std::filesystem::path& path) {
   std::fprintf(out.get(), "Metasequoia Document\r\nFormat Text Ver 1.1\r\n\r\n");
   std::fprintf(out.get(), "Material 1 {\r\n\t\"mat1\" shader(3) col(1.000 1.000 1.000 1.000) "
                           "dif(0.800) amb(0.600) emi(0.000) spc(0.000) power(5.00)\r\n}\r\n");
-  std::fprintf(out.get(), "Object \"torus\" {\r\n\tdepth 0\r\n\tfacet 59.5\r\n\tvertex %d {\r\n",
-               kRing * kRing);
+  std::fprintf(out.get(), "Object \"torus\" {\r\n\tdepth 0\r\n\tfacet %.1f\r\n\tvertex %d {\r\n",
+               kFacet, kRing * kRing);
   std::string faces;
   MakeTorus([&](float x, float y, float z, float, float) {
     std::fprintf(out.get(), "\t\t%.4f %.4f %.4f\r\n", x, y, z);
@@ -193,6 +198,15 @@ int main(int argc, char** argv) {
     const aiScene* scene = importer.ReadFile(obj.string(), 0);
     if (scene == nullptr || scene->mNumMeshes == 0) Die("Assimp failed");
   }, runs);
+  const Timing assimpSmooth = Seconds("assimp-smooth", [&] {
+    Assimp::Importer importer;
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kFacet);
+    const aiScene* scene =
+        importer.ReadFile(obj.string(), aiProcess_GenSmoothNormals | aiProcess_Triangulate);
+    if (scene == nullptr || scene->mNumMeshes == 0 || !scene->mMeshes[0]->HasNormals()) {
+      Die("Assimp with smooth normals failed");
+    }
+  }, runs);
 
   std::printf("mesh: %d vertices, %d triangles with texture coordinates; best of %d runs\n",
               kRing * kRing, 2 * kRing * kRing, runs);
@@ -206,10 +220,14 @@ int main(int argc, char** argv) {
   row("MQO ReadModelFile, normals and draw lists", mqoMB, full);
   row("OBJ tinyobjloader LoadObj", objMB, tiny);
   row("OBJ Assimp ReadFile (no post-processing)", objMB, assimp);
+  row("OBJ Assimp ReadFile (smooth normals, triangles)", objMB, assimpSmooth);
   std::printf("\nsame mesh, CPU time ratios (goal >= 2.00):\n");
   std::printf("  tinyobjloader time / MQO text-only time      %6.2f  (MB/s ratio %.2f)\n",
               tiny.cpu / bare.cpu, (mqoMB / bare.cpu) / (objMB / tiny.cpu));
-  std::printf("  Assimp time / MQO full-read time             %6.2f  (MB/s ratio %.2f)\n",
-              assimp.cpu / full.cpu, (mqoMB / full.cpu) / (objMB / assimp.cpu));
+  std::printf("  Assimp (smooth normals) / MQO full-read time %6.2f  (MB/s ratio %.2f)\n",
+              assimpSmooth.cpu / full.cpu, (mqoMB / full.cpu) / (objMB / assimpSmooth.cpu));
+  std::printf("  Assimp (no post-processing) / MQO full read  %6.2f  (less work than ours; for "
+              "reference)\n",
+              assimp.cpu / full.cpu);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "import/Normals.h"
 
@@ -87,6 +88,28 @@ TEST(ComputeNormals, DegenerateAndShortFaces) {
   EXPECT_EQ(model.m_faces[0].m_corners[0].normal, (Float3{}));
   EXPECT_EQ(model.m_faces[2].m_corners.size(), 3u);
   EXPECT_TRUE(model.m_faces[2].m_corners[2].faces.empty());
+}
+
+// The quick decision agrees with acosf everywhere: across the whole range, in the ulps around
+// each threshold's cosine, above one, at NaN, and for thresholds outside [0, 3].
+TEST(FacetAngle, AgreesWithAcosEverywhere) {
+  const float degrees[] = {0.0f, 0.01f, 1.0f, 30.0f, 59.5f, 89.99f, 90.0f, 120.0f, 171.0f,
+                           172.0f, 180.0f, 200.0f, 400.0f, -10.0f};
+  for (const float facet : degrees) {
+    const float threshold =
+        static_cast<float>(static_cast<double>(facet) * 0.017453292519943295);
+    const FacetAngle angle(threshold);
+    std::vector<float> dots = {-2.0f, -1.0f, 0.0f, 1.0f, std::nextafter(1.0f, 2.0f), 1.5f,
+                               std::nanf("")};
+    for (int k = -20000; k <= 20000; ++k) dots.push_back(static_cast<float>(k) / 20000.0f);
+    float near = std::cos(threshold);
+    for (int k = 0; k < 2000; ++k) near = std::nextafter(near, -2.0f);
+    for (int k = 0; k < 4000; ++k, near = std::nextafter(near, 2.0f)) dots.push_back(near);
+    for (const float dot : dots) {
+      ASSERT_EQ(angle.Meets(dot), threshold > std::acos(dot))
+          << "facet " << facet << " dot " << dot;
+    }
+  }
 }
 
 }  // namespace
