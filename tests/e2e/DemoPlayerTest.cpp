@@ -66,9 +66,6 @@ class DemoPlayer : public ::testing::Test {
     ASSERT_EQ(packed.status, 0) << packed.err;
     ReadPackage(package_, story_);
 
-    const fs::path runtime = scratch_.Path() / "runtime";
-    fs::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
     xvfb_.emplace(kScreenW, kScreenH, scratch_.Path() / "xvfb.log");
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     display_ = xvfb_->Display();
@@ -76,9 +73,7 @@ class DemoPlayer : public ::testing::Test {
 
     player_.emplace(
         std::string(VARIRER_BIN_DIR) + "/Player", std::vector<std::string>{package_.string()},
-        std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
-                                 "XDG_RUNTIME_DIR=" + runtime.string(),
-                                 "HOME=" + scratch_.Path().string(), "QT_QPA_PLATFORM=xcb"},
+        xvfb_->ProgramEnvironment(scratch_.Path(), scratch_.Path() / "runtime"),
         Log());
     ASSERT_TRUE(player_->Started());
   }

@@ -125,9 +125,6 @@ class VarirerWindow : public ::testing::Test {
     ASSERT_EQ(built.status, 0) << built.err;
     ASSERT_TRUE(ReadStory(document_, before_));
 
-    const fs::path runtime = scratch_.Path() / "runtime";
-    fs::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
     xvfb_.emplace(kScreenW, kScreenH, scratch_.Path() / "xvfb.log");
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     display_ = xvfb_->Display();
@@ -135,9 +132,7 @@ class VarirerWindow : public ::testing::Test {
 
     varirer_.emplace(
         std::string(VARIRER_BIN_DIR) + "/Varirer", std::vector<std::string>{document_.string()},
-        std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
-                                 "XDG_RUNTIME_DIR=" + runtime.string(),
-                                 "HOME=" + scratch_.Path().string(), "QT_QPA_PLATFORM=xcb"},
+        xvfb_->ProgramEnvironment(scratch_.Path(), scratch_.Path() / "runtime"),
         Log());
     ASSERT_TRUE(varirer_->Started());
     // The title names the document once it was opened.

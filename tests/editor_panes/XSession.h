@@ -35,8 +35,6 @@ class XSession {
 
   XSession() {
     dir_ = fs::temp_directory_path() / ("editor-panes-x-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "runtime");
-    ::chmod((dir_ / "runtime").c_str(), 0700);
     xvfb_.emplace(kWidth, kHeight, dir_ / "xvfb.log");
     started_ = xvfb_->Started();
     display_ = xvfb_->Display();
@@ -56,11 +54,9 @@ class XSession {
   void Start(const std::string& program, const std::vector<std::string>& args,
              std::vector<std::string> env = {}) {
     fs::create_directories(dir_ / "home");
-    env.push_back("DISPLAY=" + display_);
-    env.push_back("HOME=" + (dir_ / "home").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "runtime").string());
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("ALSOFT_DRIVERS=null");
+    for (auto& entry : xvfb_->ProgramEnvironment(dir_ / "home", dir_ / "runtime")) {
+      env.push_back(std::move(entry));
+    }
     env.push_back("LANG=C.UTF-8");
     program_.emplace(program, args, env, Log());
   }

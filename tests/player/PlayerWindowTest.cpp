@@ -36,8 +36,6 @@ class PlayerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("player-window-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "runtime");
-    ::chmod((dir_ / "runtime").c_str(), 0700);
     xvfb_.emplace(kScreenW, kScreenH, dir_ / "xvfb.log");
     if (!xvfb_->Started()) GTEST_SKIP() << "Xvfb did not start";
     display_ = xvfb_->Display();
@@ -52,9 +50,7 @@ class PlayerWindow : public ::testing::Test {
 
   void StartPlayer(const fs::path& package) {
     player_.emplace(std::string(VARIRER_BIN_DIR) + "/Player", std::vector<std::string>{package.string()},
-                    std::vector<std::string>{"DISPLAY=" + display_, "ALSOFT_DRIVERS=null",
-                                             "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
-                                             "HOME=" + dir_.string(), "QT_QPA_PLATFORM=xcb"},
+                    xvfb_->ProgramEnvironment(dir_, dir_ / "runtime"),
                     Log());
   }
 

@@ -3,6 +3,7 @@
 // it accepts connections, so tests running side by side never pick the same display or connect
 // to a server that is still starting.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@ class XServer {
  public:
   XServer(int width, int height, const std::filesystem::path& logFile,
           std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::filesystem::create_directories(logFile.parent_path());
     int fds[2];
     if (::pipe(fds) != 0) return;
     process_.emplace("/usr/bin/Xvfb",
@@ -48,6 +50,16 @@ class XServer {
   bool Started() const { return !display_.empty(); }
   // ":N", empty when the server did not start.
   const std::string& Display() const { return display_; }
+
+  // The environment of a program under test on this server: Qt on X, sound through OpenAL's
+  // silent null output, HOME in the test's scratch folder and a private runtime folder (made here).
+  std::vector<std::string> ProgramEnvironment(const std::filesystem::path& home,
+                                              const std::filesystem::path& runtime) const {
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    return {"DISPLAY=" + display_, "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + runtime.string(),
+            "HOME=" + home.string(), "QT_QPA_PLATFORM=xcb"};
+  }
 
  private:
   std::optional<ChildProcess> process_;
