@@ -1,6 +1,8 @@
 #version 330 core
-// The engine's one shader file. The program compiles it three times, with one of VS, PS and
-// PS_TEX defined: the vertex program, the plain pixel program and the textured pixel program.
+// The engine's one shader file. The program compiles it four times, with one of VS, VS_RIGID,
+// PS and PS_TEX defined: the vertex program, the same without the skinning (for draw groups none
+// of whose vertices is weighted to a bone, where the skinning would leave every vertex as it is),
+// the plain pixel program and the textured pixel program.
 //
 // Constant registers (160 vec4 at binding 0, shared by both stages):
 //   0-3     world matrix, transposed (register k is column k)
@@ -21,7 +23,7 @@ layout(std140) uniform Constants {
 
 mat4 ColumnsAt(int r) { return mat4(c[r], c[r + 1], c[r + 2], c[r + 3]); }
 
-#ifdef VS
+#if defined(VS) || defined(VS_RIGID)
 in vec3 POSITION;
 in vec3 NORMAL;
 in vec2 TEXCOORD;
@@ -37,6 +39,7 @@ vec4 ByBone(int b, vec4 v) { return mat4(c[8 + b * 4], c[9 + b * 4], c[10 + b * 
 void main() {
   vec4 position = vec4(POSITION, 1.0);
   vec4 normal = vec4(NORMAL, 0.0);
+#ifdef VS
   // Skinning: index -1 (or any index outside the palette) is no bone; what the bones do not
   // claim of the weight stays at rest.
   vec4 skinnedPosition = vec4(0.0);
@@ -57,6 +60,7 @@ void main() {
     position = skinnedPosition + (1.0 - claimed) * position;
     normal = skinnedNormal + (1.0 - claimed) * normal;
   }
+#endif
   gl_Position = position * ColumnsAt(4);
   // The projections put depth in 0..1; OpenGL clips to -w..w.
   gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;

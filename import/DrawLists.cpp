@@ -63,11 +63,22 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
   for (std::size_t g = 0; g < groups.size(); ++g) {
     groups[g].vertices.reserve(groups[g].vertices.size() + sizes[g]);
   }
+  // Whether some vertex of a group is weighted to a bone, found as the vertices are made.
+  std::vector<bool> weighted(groups.size(), false);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const auto& vertex : groups[g].vertices) {
+      if (scene::WeightedToBone(vertex)) {
+        weighted[g] = true;
+        break;
+      }
+    }
+  }
 
   for (std::size_t f = 0; f < model.m_faces.size(); ++f) {
     const auto& face = model.m_faces[f];
     if (!drawn(face)) continue;
     auto& vertices = groups[faceGroup[f]].vertices;
+    const std::size_t made = vertices.size();
     switch (face.m_indices.size()) {
       case 2:
         vertices.push_back(LineVertex(model, face.m_indices[0]));
@@ -82,7 +93,13 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
       default:
         break;
     }
+    if (!weighted[faceGroup[f]]) {
+      for (std::size_t k = made; k < vertices.size(); ++k) {
+        if (scene::WeightedToBone(vertices[k])) weighted[faceGroup[f]] = true;
+      }
+    }
   }
+  for (std::size_t g = 0; g < groups.size(); ++g) groups[g].weighted = weighted[g];
 
   gpu::Result result = gpu::kOk;
   for (std::size_t g = groups.size(); g-- > 0;) {
@@ -92,8 +109,9 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
     }
     if (gpu::Failed(result)) continue;
     const auto& vertices = groups[g].vertices;
-    result = device->CreateVertexBuffer(vertices.data(), vertices.size() * sizeof(scene::DrawVertex),
-                                        groups[g].vertexBuffer);
+    result = device->CreateIndexedVertexBuffer(vertices.data(),
+                                               vertices.size() * sizeof(scene::DrawVertex),
+                                               sizeof(scene::DrawVertex), groups[g].vertexBuffer);
   }
   return result;
 }

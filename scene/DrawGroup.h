@@ -17,11 +17,24 @@ struct DrawVertex {
 };
 static_assert(sizeof(DrawVertex) == 64, "the draw vertex is 64 bytes");
 
+// Whether the vertex program may move this vertex with a bone: some slot names a bone (an index
+// not below -0.5, or not a number) with a weight other than 0. Vertices without are left where
+// they are by the skinning.
+inline bool WeightedToBone(const DrawVertex& v) {
+  for (int k = 0; k < 4; ++k) {
+    if (!(v.bones[k] < -0.5f) && v.weights[k] != 0.0f) return true;
+  }
+  return false;
+}
+
 // The triangles of one model drawn with one scene material. Copies share the vertex buffer.
 struct CDrawGroup {
   std::int32_t material = 0;
   std::vector<DrawVertex> vertices;
   gpu::BufferHandle vertexBuffer;
+  // False only when no vertex is WeightedToBone: the group may then be drawn with the vertex
+  // program that leaves out the skinning, which gives the same result.
+  bool weighted = true;
 };
 
 }  // namespace scene

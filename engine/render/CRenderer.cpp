@@ -175,6 +175,7 @@ gpu::Result CRenderer::LoadShaders() {
     if (player) return fail(kVertexFailed);
     return result;
   }
+  LoadRigidVertexShader(source);
   for (auto [entry, shader] : {std::pair{"PS", &pixelShader_}, {"PS_TEX", &pixelShaderTex_}}) {
     gpu::ShaderHandle pixelCode;
     if (gpu::Failed(
@@ -190,6 +191,20 @@ gpu::Result CRenderer::LoadShaders() {
   return device.CreateConstantBuffer(kConstantBytes, constantBuffer_);
 }
 
+void CRenderer::LoadRigidVertexShader(const std::string& source) {
+  // Optional: a shader file without the entry point draws every group with the full program.
+  rigidVertexShader_.reset();
+  if (source.find("VS_RIGID") == std::string::npos) return;
+  gpu::Device& device = *scene_.m_device;
+  gpu::ShaderHandle code;
+  if (gpu::Failed(
+          device.CompileShader(gpu::ShaderStage::Vertex, source, "VS_RIGID", code, nullptr))) {
+    return;
+  }
+  gpu::ShaderHandle shader;
+  if (!gpu::Failed(device.CreateVertexShader(code, shader))) rigidVertexShader_ = shader;
+}
+
 void CRenderer::ReleaseDeviceResources() {
   scene_.ResetScene();
   samplerState_.reset();
@@ -200,6 +215,7 @@ void CRenderer::ReleaseDeviceResources() {
   rasterizerState_.reset();
   constantBuffer_.reset();
   vertexShader_.reset();
+  rigidVertexShader_.reset();
   pixelShader_.reset();
   pixelShaderTex_.reset();
   inputLayout_.reset();
@@ -504,6 +520,9 @@ gpu::Result CRenderer::DrawModel(scene::CModel& model, const Float4x4& view,
     device.SetConstantBuffer(0, constantBuffer_);
     device.SetInputLayout(inputLayout_);
     device.SetVertexBuffer(group.vertexBuffer, kVertexStride, 0);
+    // Groups without a vertex weighted to a bone skip the skinning, which would move nothing.
+    device.SetVertexShader(group.weighted || !rigidVertexShader_ ? vertexShader_
+                                                                 : rigidVertexShader_);
 
     if (balloon) {
       device.SetPixelShader(pixelShaderTex_);

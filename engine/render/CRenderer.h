@@ -108,6 +108,8 @@ class CRenderer {
   void BeginFrame();
   void ComputeLightAndProjection();
   gpu::Result UploadText();
+  // The vertex program without skinning (entry point VS_RIGID), when the shader file has one.
+  void LoadRigidVertexShader(const std::string& source);
 
   scene::DOrezErodoz3O& scene_;
   scene::RowList& rows_;
@@ -122,6 +124,7 @@ class CRenderer {
   gpu::StateHandle rasterizerState_;
   gpu::StateHandle samplerState_;
   gpu::ShaderHandle vertexShader_;
+  gpu::ShaderHandle rigidVertexShader_;
   gpu::InputLayoutHandle inputLayout_;
   gpu::ShaderHandle pixelShader_;
   gpu::ShaderHandle pixelShaderTex_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "gpu/headless/HeadlessDevice.h"
@@ -99,6 +100,34 @@ TEST(BuildDrawLists, LeavesOutFacesOutsideTheVertexList) {
   ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
   ASSERT_EQ(model.m_drawGroups.size(), 1u);
   EXPECT_EQ(model.m_drawGroups[0].vertices.size(), 3u);
+}
+
+TEST(BuildDrawLists, MarksTheGroupsWithAVertexWeightedToABone) {
+  // Vertex 2 is weighted to bones 3 and 4; the others name no bone (-1) or weigh 0.
+  scene::CModel model = Model({Face(1, {0, 1, 3}), Face(2, {0, 1, 2}), Face(3, {2, 3})});
+  model.m_vertexBones[1] = {5, -1, -1, -1};
+  model.m_vertexWeights[1] = {0, 1, 1, 1};
+  gpu::HeadlessDevice device;
+  ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
+  ASSERT_EQ(model.m_drawGroups.size(), 3u);
+  EXPECT_FALSE(model.m_drawGroups[0].weighted);
+  EXPECT_TRUE(model.m_drawGroups[1].weighted);
+  EXPECT_FALSE(model.m_drawGroups[2].weighted);  // lines name no bone whatever their vertices
+
+  // What the vertex program counts as a bone: any index from -0.5 on, or not a number.
+  struct Case {
+    float bone, weight;
+    bool weighted;
+  };
+  for (const Case& c : {Case{-1, 1, false}, Case{-0.6f, 1, false}, Case{-0.5f, 1, true},
+                        Case{0, 1, true}, Case{40, 0.5f, true}, Case{2, 0, false},
+                        Case{2, -0.0f, false}, Case{NAN, 1, true}, Case{1, NAN, true}}) {
+    scene::DrawVertex v{};
+    v.bones[0] = v.bones[1] = v.bones[2] = -1;
+    v.bones[3] = c.bone;
+    v.weights[3] = c.weight;
+    EXPECT_EQ(scene::WeightedToBone(v), c.weighted) << c.bone << " " << c.weight;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+// What the device and the renderer do to draw less must not change a pixel: vertex arrays kept
+// as index lists over their distinct vertices, and groups without bone weights drawn by the
+// vertex program without skinning. Frames drawn so are compared byte for byte with frames of the
+// plain arrays and the full vertex program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gpu/Device.h"
+#include "platform/Encoding.h"
+#include "player/PackageOpen.h"
+#include "tests/engine/EngineFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemo = VARIRER_BIN_DIR "/Main.mrpak";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Pixels that differ from the top-left one: a frame that shows nothing cannot tell two ways of
+// drawing apart.
+std::size_t Covered(const std::vector<std::uint8_t>& bgra) {
+  std::size_t covered = 0;
+  for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) {
+    covered += std::memcmp(&bgra[i], &bgra[0], 4) != 0;
+  }
+  return covered;
+}
+
+class SameFramesTest : public enginetest::GlTest {
+ protected:
+  void TearDown() override {
+    if (!plainShader_.empty()) fs::remove(plainShader_);
+    GlTest::TearDown();
+  }
+
+  // Opens the demo story as the player does.
+  void OpenDemo(engine::ProgramKind kind) {
+    MakeRenderer(kind, 480, 270);
+    const player::OpenOutcome opened = player::OpenPackage(platform::FromUtf8(kDemo), scene_,
+                                                           rows_, nullptr, renderer_.get());
+    ASSERT_TRUE(opened.loaded) << kDemo;
+    ASSERT_FALSE(rows_.empty());
+  }
+
+  // Every frame of the story, drawn with the player's per-frame set-up.
+  std::vector<std::vector<std::uint8_t>> DrawStory() {
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (std::int32_t frame = 0; frame < static_cast<std::int32_t>(rows_[0].m_cells.size());
+         ++frame) {
+      scene_.m_frame = frame;
+      scene::ApplyFrameAnimations(scene_, rows_);
+      scene::UpdateVisibility(scene_, rows_);
+      if (rows_[0].IsKey(frame)) scene_.m_viewCamera = rows_[0].m_cells[frame].m_motion;
+      Draw();
+      frames.push_back(pixels_);
+    }
+    return frames;
+  }
+
+  // Makes every vertex buffer again as the plain array and loads a shader file without the
+  // vertex program that leaves out the skinning: the way frames were drawn before either.
+  void DrawThePlainWay() {
+    plainShader_ = fs::temp_directory_path() /
+                   ("plain_shader_" + std::to_string(::getpid()) + ".glsl");
+    std::string source = ReadAll(enginetest::ShaderPath());
+    for (std::size_t at; (at = source.find("VS_RIGID")) != std::string::npos;) {
+      source.replace(at, 8, "VS_NONE_");
+    }
+    std::ofstream(plainShader_, std::ios::binary) << source;
+    renderer_->SetShaderPath(plainShader_);
+    ASSERT_EQ(renderer_->LoadShaders(), gpu::kOk);
+    gpu::Device& device = *scene_.m_device;
+    for (auto& model : scene_.m_models) {
+      for (auto& group : model.m_drawGroups) {
+        ASSERT_EQ(device.CreateVertexBuffer(group.vertices.data(),
+                                            group.vertices.size() * sizeof(scene::DrawVertex),
+                                            group.vertexBuffer),
+                  gpu::kOk);
+      }
+    }
+  }
+
+  fs::path plainShader_;
+};
+
+TEST_F(SameFramesTest, DemoStoryIsDrawnByteForByteAsFromPlainArrays) {
+  for (const auto kind : {engine::ProgramKind::Player, engine::ProgramKind::Editor}) {
+    SCOPED_TRACE(kind == engine::ProgramKind::Player ? "player" : "editor");
+    OpenDemo(kind);
+    // The editor looks through the story camera with the camera row selected.
+    scene_.m_selectedRow = 0;
+    // The story has groups of both kinds, so both vertex programs are compared.
+    bool weighted = false, unweighted = false;
+    for (const auto& model : scene_.m_models) {
+      for (const auto& group : model.m_drawGroups) (group.weighted ? weighted : unweighted) = true;
+    }
+    EXPECT_TRUE(weighted);
+    EXPECT_TRUE(unweighted);
+
+    const auto fast = DrawStory();
+    DrawThePlainWay();
+    const auto plain = DrawStory();
+    ASSERT_EQ(fast.size(), plain.size());
+    ASSERT_FALSE(fast.empty());
+    // Fades fill a frame with one colour; the other frames show the story's models.
+    std::size_t showing = 0;
+    for (std::size_t f = 0; f < fast.size(); ++f) {
+      showing += Covered(fast[f]) > fast[f].size() / 40;
+      EXPECT_TRUE(fast[f] == plain[f]) << "frame " << f << " differs";
+    }
+    EXPECT_GE(showing * 2, fast.size());
+    renderer_->ReleaseDeviceResources();
+    rows_.clear();
+  }
+}
+
+// A draw of part of an indexed buffer (from a later vertex, by count or by a buffer offset)
+// covers the same pixels as the same part of the plain array.
+TEST_F(SameFramesTest, PartOfAnIndexedBufferDrawsAsPartOfThePlainArray) {
+  MakeRenderer(engine::ProgramKind::Editor, 64, 64);
+  gpu::Device& device = *scene_.m_device;
+  const std::string source = R"(#version 330 core
+#ifdef VS
+in vec2 POSITION;
+void main() { gl_Position = vec4(POSITION, 0.5, 1.0); }
+#endif
+#ifdef PS
+out vec4 colour;
+void main() { colour = vec4(1.0); }
+#endif
+)";
+  gpu::ShaderHandle vsCode, psCode, vs, ps;
+  gpu::InputLayoutHandle layout;
+  ASSERT_EQ(device.CompileShader(gpu::ShaderStage::Vertex, source, "VS", vsCode, nullptr), gpu::kOk);
+  ASSERT_EQ(device.CompileShader(gpu::ShaderStage::Pixel, source, "PS", psCode, nullptr), gpu::kOk);
+  ASSERT_EQ(device.CreateVertexShader(vsCode, vs), gpu::kOk);
+  ASSERT_EQ(device.CreatePixelShader(psCode, ps), gpu::kOk);
+  const gpu::VertexElement element{"POSITION", 2, 0};
+  ASSERT_EQ(device.CreateInputLayout(&element, 1, 8, vsCode, layout), gpu::kOk);
+  gpu::RenderTargetHandle target;
+  gpu::DepthBufferHandle depth;
+  ASSERT_EQ(device.CreateRenderTarget(64, 64, target), gpu::kOk);
+  ASSERT_EQ(device.CreateDepthBuffer(64, 64, depth), gpu::kOk);
+
+  // Four triangles of a fan about the centre, corners shared, each wound both ways so that one
+  // of each pair survives whichever side is culled.
+  const float c[2] = {0, 0};
+  const float corners[4][2] = {{-0.9f, -0.9f}, {0.9f, -0.9f}, {0.9f, 0.9f}, {-0.9f, 0.9f}};
+  std::vector<float> array;
+  auto put = [&](const float* p) { array.insert(array.end(), p, p + 2); };
+  for (int k = 0; k < 4; ++k) {
+    const float* a = corners[k];
+    const float* b = corners[(k + 1) % 4];
+    put(c), put(a), put(b), put(c), put(b), put(a);
+  }
+  const std::size_t bytes = array.size() * sizeof(float);
+  gpu::BufferHandle plain, indexed;
+  ASSERT_EQ(device.CreateVertexBuffer(array.data(), bytes, plain), gpu::kOk);
+  ASSERT_EQ(device.CreateIndexedVertexBuffer(array.data(), bytes, 8, indexed), gpu::kOk);
+
+  struct Part {
+    std::uint32_t count, first, offsetVertices;
+  };
+  const Part parts[] = {{24, 0, 0}, {6, 6, 0}, {6, 0, 12}, {12, 6, 6}, {6, 18, 0}};
+  for (const Part& part : parts) {
+    std::vector<std::uint8_t> frames[2];
+    for (int way = 0; way < 2; ++way) {
+      const float black[4] = {0, 0, 0, 1};
+      device.SetRenderTargets(target, depth);
+      device.SetViewport({0, 0, 64, 64, 0, 1});
+      device.ClearRenderTarget(target, black);
+      device.ClearDepth(depth, 1.0f);
+      device.SetVertexShader(vs);
+      device.SetPixelShader(ps);
+      device.SetInputLayout(layout);
+      device.SetTopology(gpu::Topology::TriangleList);
+      device.SetVertexBuffer(way == 0 ? plain : indexed, 8, part.offsetVertices * 8);
+      device.Draw(part.count, part.first);
+      std::uint32_t w = 0, h = 0;
+      ASSERT_EQ(device.ReadPixels(target, frames[way], w, h), gpu::kOk);
+    }
+    SCOPED_TRACE(testing::Message() << "count " << part.count << " first " << part.first
+                                    << " offset " << part.offsetVertices);
+    EXPECT_GT(Covered(frames[0]), 0u);
+    EXPECT_TRUE(frames[0] == frames[1]);
+  }
+}
+
+}  // namespace
