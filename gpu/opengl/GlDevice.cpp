@@ -149,6 +149,10 @@ class GlDepth : public DepthBuffer {
   Liveness alive_;
   GLuint name = 0;
   std::uint32_t width = 0, height = 0;
+  // Set by a clear, reset by any draw while the buffer is bound: a second clear to the same
+  // value before anything is drawn would change nothing, and is left out.
+  bool cleared = false;
+  float clearedTo = 0;
 };
 
 class GlTarget : public RenderTarget {
@@ -611,10 +615,16 @@ void GlDevice::ClearRenderTarget(const RenderTargetHandle& target, const float r
 void GlDevice::ClearDepth(const DepthBufferHandle& depth, float value) {
   // Depth buffers are cleared where they are bound: on the current target.
   if (!depth || depth != depth_ || !target_) return;
+  auto* gl = dynamic_cast<GlDepth*>(depth.get());
+  if (gl != nullptr && gl->cleared && gl->clearedTo == value) return;
   BindTargetFramebuffer();
   glDepthMask(GL_TRUE);
   glClearDepth(value);
   glClear(GL_DEPTH_BUFFER_BIT);
+  if (gl != nullptr) {
+    gl->cleared = true;
+    gl->clearedTo = value;
+  }
 }
 
 Result GlDevice::Present(const RenderTargetHandle& target) {
@@ -775,6 +785,7 @@ void GlDevice::Draw(std::uint32_t count, std::uint32_t first) {
   Program* program = CurrentProgram();
   auto* buffer = dynamic_cast<GlBuffer*>(vertexBuffer_.get());
   if (program == nullptr || buffer == nullptr || count == 0) return;
+  if (auto* depth = dynamic_cast<GlDepth*>(depth_.get())) depth->cleared = false;
   if (program != usedProgram_) {
     glUseProgram(program->name);
     usedProgram_ = program;

@@ -128,49 +128,88 @@ TEST_F(SameFramesTest, DemoStoryIsDrawnByteForByteAsFromPlainArrays) {
   }
 }
 
-// A draw of part of an indexed buffer (from a later vertex, by count or by a buffer offset)
-// covers the same pixels as the same part of the plain array.
-TEST_F(SameFramesTest, PartOfAnIndexedBufferDrawsAsPartOfThePlainArray) {
-  MakeRenderer(engine::ProgramKind::Editor, 64, 64);
-  gpu::Device& device = *scene_.m_device;
-  const std::string source = R"(#version 330 core
+// A pass-through pipeline on the renderer's device: positions (x, y, z) straight to the clip
+// space, drawn white into a 64 x 64 target with a depth buffer.
+class DevicePipelineTest : public enginetest::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    MakeRenderer(engine::ProgramKind::Editor, 64, 64);
+    gpu::Device& device = *scene_.m_device;
+    const std::string source = R"(#version 330 core
 #ifdef VS
-in vec2 POSITION;
-void main() { gl_Position = vec4(POSITION, 0.5, 1.0); }
+in vec3 POSITION;
+void main() { gl_Position = vec4(POSITION, 1.0); }
 #endif
 #ifdef PS
 out vec4 colour;
 void main() { colour = vec4(1.0); }
 #endif
 )";
-  gpu::ShaderHandle vsCode, psCode, vs, ps;
-  gpu::InputLayoutHandle layout;
-  ASSERT_EQ(device.CompileShader(gpu::ShaderStage::Vertex, source, "VS", vsCode, nullptr), gpu::kOk);
-  ASSERT_EQ(device.CompileShader(gpu::ShaderStage::Pixel, source, "PS", psCode, nullptr), gpu::kOk);
-  ASSERT_EQ(device.CreateVertexShader(vsCode, vs), gpu::kOk);
-  ASSERT_EQ(device.CreatePixelShader(psCode, ps), gpu::kOk);
-  const gpu::VertexElement element{"POSITION", 2, 0};
-  ASSERT_EQ(device.CreateInputLayout(&element, 1, 8, vsCode, layout), gpu::kOk);
-  gpu::RenderTargetHandle target;
-  gpu::DepthBufferHandle depth;
-  ASSERT_EQ(device.CreateRenderTarget(64, 64, target), gpu::kOk);
-  ASSERT_EQ(device.CreateDepthBuffer(64, 64, depth), gpu::kOk);
+    gpu::ShaderHandle psCode;
+    ASSERT_EQ(device.CompileShader(gpu::ShaderStage::Vertex, source, "VS", vsCode_, nullptr),
+              gpu::kOk);
+    ASSERT_EQ(device.CompileShader(gpu::ShaderStage::Pixel, source, "PS", psCode, nullptr),
+              gpu::kOk);
+    ASSERT_EQ(device.CreateVertexShader(vsCode_, vs_), gpu::kOk);
+    ASSERT_EQ(device.CreatePixelShader(psCode, ps_), gpu::kOk);
+    const gpu::VertexElement element{"POSITION", 3, 0};
+    ASSERT_EQ(device.CreateInputLayout(&element, 1, 12, vsCode_, layout_), gpu::kOk);
+    ASSERT_EQ(device.CreateRenderTarget(64, 64, target_), gpu::kOk);
+    ASSERT_EQ(device.CreateDepthBuffer(64, 64, depth_), gpu::kOk);
+  }
 
-  // Four triangles of a fan about the centre, corners shared, each wound both ways so that one
-  // of each pair survives whichever side is culled.
-  const float c[2] = {0, 0};
-  const float corners[4][2] = {{-0.9f, -0.9f}, {0.9f, -0.9f}, {0.9f, 0.9f}, {-0.9f, 0.9f}};
+  void Begin() {
+    gpu::Device& device = *scene_.m_device;
+    const float black[4] = {0, 0, 0, 1};
+    device.SetRenderTargets(target_, depth_);
+    device.SetViewport({0, 0, 64, 64, 0, 1});
+    device.ClearRenderTarget(target_, black);
+    device.ClearDepth(depth_, 1.0f);
+    device.SetVertexShader(vs_);
+    device.SetPixelShader(ps_);
+    device.SetInputLayout(layout_);
+    device.SetTopology(gpu::Topology::TriangleList);
+  }
+
+  std::vector<std::uint8_t> Read() {
+    std::vector<std::uint8_t> frame;
+    std::uint32_t w = 0, h = 0;
+    EXPECT_EQ(scene_.m_device->ReadPixels(target_, frame, w, h), gpu::kOk);
+    return frame;
+  }
+
+  gpu::ShaderHandle vsCode_, vs_, ps_;
+  gpu::InputLayoutHandle layout_;
+  gpu::RenderTargetHandle target_;
+  gpu::DepthBufferHandle depth_;
+};
+
+// Four triangles of a fan about the centre at depth z, corners shared, each wound both ways so
+// that one of each pair survives whichever side is culled.
+std::vector<float> Fan(float z) {
+  const float c[3] = {0, 0, z};
+  const float corners[4][3] = {{-0.9f, -0.9f, z}, {0.9f, -0.9f, z}, {0.9f, 0.9f, z}, {-0.9f, 0.9f, z}};
   std::vector<float> array;
-  auto put = [&](const float* p) { array.insert(array.end(), p, p + 2); };
+  auto put = [&](const float* p) { array.insert(array.end(), p, p + 3); };
   for (int k = 0; k < 4; ++k) {
     const float* a = corners[k];
     const float* b = corners[(k + 1) % 4];
     put(c), put(a), put(b), put(c), put(b), put(a);
   }
+  return array;
+}
+
+// A draw of part of an indexed buffer (from a later vertex, by count or by a buffer offset)
+// covers the same pixels as the same part of the plain array.
+TEST_F(DevicePipelineTest, PartOfAnIndexedBufferDrawsAsPartOfThePlainArray) {
+  gpu::Device& device = *scene_.m_device;
+  const std::vector<float> array = Fan(0);
   const std::size_t bytes = array.size() * sizeof(float);
   gpu::BufferHandle plain, indexed;
   ASSERT_EQ(device.CreateVertexBuffer(array.data(), bytes, plain), gpu::kOk);
-  ASSERT_EQ(device.CreateIndexedVertexBuffer(array.data(), bytes, 8, indexed), gpu::kOk);
+  ASSERT_EQ(device.CreateIndexedVertexBuffer(array.data(), bytes, 12, indexed), gpu::kOk);
 
   struct Part {
     std::uint32_t count, first, offsetVertices;
@@ -179,25 +218,47 @@ void main() { colour = vec4(1.0); }
   for (const Part& part : parts) {
     std::vector<std::uint8_t> frames[2];
     for (int way = 0; way < 2; ++way) {
-      const float black[4] = {0, 0, 0, 1};
-      device.SetRenderTargets(target, depth);
-      device.SetViewport({0, 0, 64, 64, 0, 1});
-      device.ClearRenderTarget(target, black);
-      device.ClearDepth(depth, 1.0f);
-      device.SetVertexShader(vs);
-      device.SetPixelShader(ps);
-      device.SetInputLayout(layout);
-      device.SetTopology(gpu::Topology::TriangleList);
-      device.SetVertexBuffer(way == 0 ? plain : indexed, 8, part.offsetVertices * 8);
+      Begin();
+      device.SetVertexBuffer(way == 0 ? plain : indexed, 12, part.offsetVertices * 12);
       device.Draw(part.count, part.first);
-      std::uint32_t w = 0, h = 0;
-      ASSERT_EQ(device.ReadPixels(target, frames[way], w, h), gpu::kOk);
+      frames[way] = Read();
     }
     SCOPED_TRACE(testing::Message() << "count " << part.count << " first " << part.first
                                     << " offset " << part.offsetVertices);
     EXPECT_GT(Covered(frames[0]), 0u);
     EXPECT_TRUE(frames[0] == frames[1]);
   }
+}
+
+// A depth clear after a draw is never left out, though one right after another clear is.
+TEST_F(DevicePipelineTest, DepthIsClearedAgainAfterADraw) {
+  gpu::Device& device = *scene_.m_device;
+  const std::vector<float> nearFan = Fan(0.0f), farFan = Fan(0.5f);
+  gpu::BufferHandle nearBuffer, farBuffer;
+  ASSERT_EQ(device.CreateVertexBuffer(nearFan.data(), nearFan.size() * 4, nearBuffer), gpu::kOk);
+  ASSERT_EQ(device.CreateVertexBuffer(farFan.data(), farFan.size() * 4, farBuffer), gpu::kOk);
+  const float black[4] = {0, 0, 0, 1};
+
+  Begin();
+  device.ClearDepth(depth_, 1.0f);  // a repeat, left out
+  device.SetVertexBuffer(nearBuffer, 12, 0);
+  device.Draw(24, 0);
+  // The near fan hides the far one until the depth is cleared.
+  device.ClearRenderTarget(target_, black);
+  device.SetVertexBuffer(farBuffer, 12, 0);
+  device.Draw(24, 0);
+  EXPECT_EQ(Covered(Read()), 0u);
+  device.ClearDepth(depth_, 1.0f);
+  device.Draw(24, 0);
+  EXPECT_GT(Covered(Read()), 0u);
+  // Cleared to another value, then back: both clears happen.
+  device.ClearRenderTarget(target_, black);
+  device.ClearDepth(depth_, 0.0f);
+  device.Draw(24, 0);
+  EXPECT_EQ(Covered(Read()), 0u);
+  device.ClearDepth(depth_, 1.0f);
+  device.Draw(24, 0);
+  EXPECT_GT(Covered(Read()), 0u);
 }
 
 }  // namespace
