@@ -274,10 +274,10 @@ int main(int argc, char** argv) {
               median / bareRuns[1].median);
   std::printf("median is %s the budget\n", median <= 32.0 ? "within" : "OVER");
   if (demoDrawn) {
-    std::printf("demo package: %s, %d frames at %dx%d, each drawn %d times\n",
-                package.c_str(), demo.frames, scene.m_bufferWidth, scene.m_bufferHeight,
-                demo.frames > 0 ? demo.draws / demo.frames : 0);
-    std::printf("%-34s %8.2f ms\n", "demo median frame", demo.median);
+    std::printf("demo package: %s, %d frames at %dx%d, %d draws\n", package.c_str(),
+                demo.frames, scene.m_bufferWidth, scene.m_bufferHeight, demo.draws);
+    std::printf("%-34s %8.2f ms\n", "demo median, arriving at a frame", demo.arrivalMedian);
+    std::printf("%-34s %8.2f ms\n", "demo median frame, drawn again", demo.median);
     std::printf("%-34s %8.2f ms\n", "demo slowest frame", demo.slowest);
     std::printf("demo median is %s the budget\n", demo.median <= 32.0 ? "within" : "OVER");
   } else {

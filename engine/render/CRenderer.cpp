@@ -104,10 +104,14 @@ gpu::Result CRenderer::CreateDeviceResources() {
   if (go) go = step(device.CreateSamplerState(gpu::SamplerDesc{true, true}, samplerState_));
   if (go) {
     textTextureView_.reset();
-    textContent_.reset();
+    textSlots_.clear();
     go = step(device.CreateTexture2D({kTextSize, kTextSize, gpu::Format::B8G8R8A8Unorm},
                                      textTexture_));
     if (go) go = step(device.CreateShaderResourceView(textTexture_, textTextureView_));
+    if (go) {
+      textSlots_.push_back({textTexture_, textTextureView_, {}, {}, 0});
+      textSlot_ = 0;
+    }
   }
   if (go) step(CreateTextTarget());
   const gpu::Result shaders = LoadShaders();
@@ -136,7 +140,7 @@ gpu::Result CRenderer::CreateTargets() {
 
 gpu::Result CRenderer::CreateTextTarget() {
   textTarget_.reset();
-  textContent_.reset();
+  ForgetTextImages();
   if (!textTexture_) return gpu::kFail;
   textTarget_ = BalloonText::Create(textFormatSize_ > 0 ? textFormatSize_ : 48.0f);
   if (!textTarget_) return gpu::kFail;
@@ -211,7 +215,7 @@ void CRenderer::ReleaseDeviceResources() {
   textTexture_.reset();
   textTextureView_.reset();
   textTarget_.reset();
-  textContent_.reset();
+  textSlots_.clear();
   rasterizerState_.reset();
   constantBuffer_.reset();
   vertexShader_.reset();
@@ -249,11 +253,17 @@ gpu::Result CRenderer::ReadFrame(std::vector<std::uint8_t>& bgra, std::uint32_t&
 }
 
 const std::uint8_t* CRenderer::TextPixels() const {
-  return textTarget_ ? textTarget_->Pixels() : nullptr;
+  if (!textTarget_) return nullptr;
+  if (textSlot_ < textSlots_.size() && textSlots_[textSlot_].content) {
+    return textSlots_[textSlot_].pixels.data();
+  }
+  return textTarget_->Pixels();
 }
 
 std::size_t CRenderer::TextRowPitch() const {
-  return textTarget_ ? textTarget_->RowPitch() : 0;
+  if (!textTarget_) return 0;
+  if (textSlot_ < textSlots_.size() && textSlots_[textSlot_].content) return kTextSize * 4;
+  return textTarget_->RowPitch();
 }
 
 gpu::Result CRenderer::RenderFrame() {
@@ -567,13 +577,65 @@ gpu::Result CRenderer::RenderD2DContentIntoSurface(std::int32_t row, const Float
     }
   }
   TextContent content{std::move(words), dpi, colour, scene_.m_fontColor};
-  if (textContent_ && *textContent_ == content) return gpu::kOk;
-  textContent_.reset();
+  for (std::size_t i = 0; i < textSlots_.size(); ++i) {
+    if (textSlots_[i].content && *textSlots_[i].content == content) {
+      UseTextSlot(i);
+      return gpu::kOk;
+    }
+  }
+  if (textSlots_.empty()) return gpu::kFail;
+  const std::size_t slot = FreeTextSlot();
+  UseTextSlot(slot);
+  textSlots_[slot].content.reset();
   textTarget_->SetBrush(content.brush);
   gpu::Result result = textTarget_->Render(content.words, dpi, colour);
   if (!gpu::Failed(result)) result = UploadText();
-  if (!gpu::Failed(result)) textContent_ = std::move(content);
+  if (!gpu::Failed(result)) {
+    auto& pixels = textSlots_[slot].pixels;
+    pixels.resize(std::size_t{kTextSize} * kTextSize * 4);
+    const std::uint8_t* source = textTarget_->Pixels();
+    const std::size_t pitch = textTarget_->RowPitch();
+    for (std::uint32_t y = 0; y < kTextSize; ++y) {
+      std::memcpy(&pixels[y * std::size_t{kTextSize} * 4], source + y * pitch, kTextSize * 4);
+    }
+    textSlots_[slot].content = std::move(content);
+  }
   return result;
+}
+
+void CRenderer::UseTextSlot(std::size_t slot) {
+  textSlot_ = slot;
+  textSlots_[slot].lastUse = ++textUses_;
+  textTexture_ = textSlots_[slot].texture;
+  textTextureView_ = textSlots_[slot].view;
+}
+
+std::size_t CRenderer::FreeTextSlot() {
+  for (std::size_t i = 0; i < textSlots_.size(); ++i) {
+    if (!textSlots_[i].content) return i;
+  }
+  if (textSlots_.size() < kTextSlots && scene_.m_device) {
+    gpu::Device& device = *scene_.m_device;
+    TextSlot added;
+    if (!gpu::Failed(device.CreateTexture2D({kTextSize, kTextSize, gpu::Format::B8G8R8A8Unorm},
+                                            added.texture)) &&
+        !gpu::Failed(device.CreateShaderResourceView(added.texture, added.view))) {
+      textSlots_.push_back(std::move(added));
+      return textSlots_.size() - 1;
+    }
+  }
+  std::size_t oldest = 0;
+  for (std::size_t i = 1; i < textSlots_.size(); ++i) {
+    if (textSlots_[i].lastUse < textSlots_[oldest].lastUse) oldest = i;
+  }
+  return oldest;
+}
+
+void CRenderer::ForgetTextImages() {
+  for (auto& slot : textSlots_) {
+    slot.content.reset();
+    slot.pixels = {};
+  }
 }
 
 gpu::Result CRenderer::UploadText() {

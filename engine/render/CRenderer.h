@@ -79,7 +79,9 @@ class CRenderer {
   // The back buffer's pixels: BGRA rows, top first.
   gpu::Result ReadFrame(std::vector<std::uint8_t>& bgra, std::uint32_t& width,
                         std::uint32_t& height);
-  // The image last written into the text texture (BGRA rows top first, 1024 x 1024), or null.
+  // The image in the text texture the last balloon was drawn with (BGRA rows top first,
+  // 1024 x 1024): the words last written, or the same words found already in a text texture.
+  // Null without a text surface.
   const std::uint8_t* TextPixels() const;
   std::size_t TextRowPitch() const;
 
@@ -129,12 +131,13 @@ class CRenderer {
   gpu::ShaderHandle pixelShader_;
   gpu::ShaderHandle pixelShaderTex_;
   gpu::BufferHandle constantBuffer_;
+  // The text texture balloons are drawn with now (one of the text slots) and its view.
   gpu::Texture2DHandle textTexture_;
   gpu::TextureHandle textTextureView_;
   std::unique_ptr<BalloonText> textTarget_;
   float textFormatSize_ = 0;
-  // What the text texture holds now. Drawing the same words at the same resolution and colours
-  // again would give the same image, so it is neither redrawn nor uploaded.
+  // What a text texture holds. Drawing the same words at the same resolution and colours again
+  // would give the same image, so it is neither redrawn nor uploaded.
   struct TextContent {
     std::u16string words;
     float dpi = 0;
@@ -142,7 +145,28 @@ class CRenderer {
     scene::COLORREF brush = 0;
     bool operator==(const TextContent&) const = default;
   };
-  std::optional<TextContent> textContent_;
+  // Text textures with the words they hold, so that several balloons on screen, each with its
+  // own words, are not drawn and uploaded again on every frame. The first is made with the
+  // device objects, the others when more words are on screen at once; when all are taken, the
+  // one used longest ago is drawn over.
+  struct TextSlot {
+    gpu::Texture2DHandle texture;
+    gpu::TextureHandle view;
+    std::optional<TextContent> content;
+    std::vector<std::uint8_t> pixels;  // the image uploaded, kTextSize * 4 bytes a row
+    std::uint64_t lastUse = 0;
+  };
+  static constexpr std::size_t kTextSlots = 4;
+  // Makes the slot current: balloons are drawn with its texture.
+  void UseTextSlot(std::size_t slot);
+  // The slot new words are drawn into: a fresh one while fewer than kTextSlots exist and the
+  // device can make one, else the one used longest ago.
+  std::size_t FreeTextSlot();
+  // Forgets what every text texture holds (after the text surface was made again).
+  void ForgetTextImages();
+  std::vector<TextSlot> textSlots_;
+  std::size_t textSlot_ = 0;
+  std::uint64_t textUses_ = 0;
 };
 
 }  // namespace engine

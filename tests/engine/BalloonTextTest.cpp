@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "engine/render/CRenderer.h"
+#include "import/DrawLists.h"
+#include "import/Normals.h"
 #include "tests/engine/EngineFixtures.h"
 
 namespace {
@@ -155,6 +157,46 @@ TEST_F(BalloonTextTest, BalloonShowsItsWordsOnScreen) {
   }
   EXPECT_GT(dark, 200);
   EXPECT_GT(white, 200);
+}
+
+// Balloons with words of their own, more of them than text textures are kept: each shows its own
+// words on every frame, whether its image is drawn anew or found in a text texture.
+TEST_F(BalloonTextTest, EveryBalloonKeepsItsWordsFromFrameToFrame) {
+  scene_.m_fontSize = 100;
+  // Six balloons in a row across the window, each with one more square than the one before.
+  rows_[1].m_cells[0].m_motion.m_position = {-250, 0, 0};
+  rows_[1].m_cells[0].m_words = u"■";
+  for (int b = 1; b < 6; ++b) {
+    AddModelRow(scene_, rows_, QuadModel(0, 0, 0, 40, balloonMaterial_), u"Fukidashi",
+                {-250.0f + 100.0f * b, 0, 0});
+    rows_.back().m_cells[0].m_words = std::u16string(static_cast<std::size_t>(b + 1), u'■');
+  }
+  scene_.m_models[1] = QuadModel(0, 0, 0, 40, balloonMaterial_);
+  scene_.m_models[1].m_drawGroups.clear();
+  rows_[1].m_cells[0].m_motion.m_scale = {1, 1, 1};
+  importer::ComputeNormals(scene_.m_models[1]);
+  ASSERT_FALSE(gpu::Failed(importer::BuildDrawLists(scene_.m_models[1], scene_.m_device.get())));
+
+  Draw();
+  const std::vector<std::uint8_t> first = pixels_;
+  // The last balloon drawn had six squares; its image is the one the renderer reports.
+  const Ink six = Measure();
+  for (int again = 0; again < 3; ++again) {
+    Draw();
+    EXPECT_TRUE(pixels_ == first) << "draw " << again;
+  }
+  EXPECT_EQ(Measure().left, six.left);
+  // Only the first three balloons: their images are found, and the report follows the last.
+  for (std::size_t r = 4; r < rows_.size(); ++r) rows_[r].m_cells[0].m_kind = scene::kEmptyCell;
+  Draw();
+  const Ink three = Measure();
+  EXPECT_GT(three.left, six.left + 100);
+  EXPECT_NEAR(three.right - three.left, (six.right - six.left) / 2.0, 40);
+  // Drawn again, every image is found in a text texture: the frame stays the same.
+  const std::vector<std::uint8_t> threeBalloons = pixels_;
+  Draw();
+  EXPECT_TRUE(pixels_ == threeBalloons);
+  EXPECT_EQ(Measure().left, three.left);
 }
 
 }  // namespace
