@@ -278,18 +278,22 @@ Result GlDevice::CreateIndexedVertexBuffer(const void* data, std::size_t bytes,
   std::size_t indexBytes = indexed.indices.size() * sizeof(std::uint32_t);
   created->indexType = GL_UNSIGNED_INT;
   if (indexed.Distinct() <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
-    shortIndices.assign(indexed.indices.begin(), indexed.indices.end());
-    indexData = shortIndices.data();
-    indexBytes = shortIndices.size() * sizeof(std::uint16_t);
-    created->indexType = GL_UNSIGNED_SHORT;
+    try {
+      shortIndices.assign(indexed.indices.begin(), indexed.indices.end());
+      indexData = shortIndices.data();
+      indexBytes = shortIndices.size() * sizeof(std::uint16_t);
+      created->indexType = GL_UNSIGNED_SHORT;
+    } catch (const std::bad_alloc&) {
+      // The long indices serve as well.
+    }
   }
-  // The element binding belongs to the vertex array object; Draw binds it again with the inputs.
+  // Filled through the array target: the element binding belongs to whichever vertex array
+  // object is bound now (perhaps a toolkit's). Draw binds it as the element list of ours.
   glGenBuffers(1, &created->indexName);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, created->indexName);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexData,
-               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, created->indexName);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexData, GL_STATIC_DRAW);
   const GLenum error = glGetError();
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   vertexInputsDirty_ = true;
   if (error == GL_OUT_OF_MEMORY) return kOutOfMemory;
   if (error != GL_NO_ERROR) return kFail;
