@@ -77,16 +77,6 @@ class Device {
 
   // An immutable vertex buffer of exactly `bytes` bytes, filled from data; no CPU access after.
   virtual Result CreateVertexBuffer(const void* data, std::size_t bytes, BufferHandle& buffer) = 0;
-  // The same for an array of whole vertices of `stride` bytes, which draws read with that stride
-  // (SetVertexBuffer with the same stride and an offset of whole vertices). The device may keep
-  // each distinct vertex once and draw through an index list, so that a vertex several triangles
-  // share runs the vertex program once; what is drawn is the same. By default the bytes are kept
-  // as they are.
-  virtual Result CreateIndexedVertexBuffer(const void* data, std::size_t bytes,
-                                           std::uint32_t stride, BufferHandle& buffer) {
-    (void)stride;
-    return CreateVertexBuffer(data, bytes, buffer);
-  }
 
   // A dynamic 2D texture with the given size and format; its contents are undefined until mapped.
   virtual Result CreateTexture2D(const TextureDesc& desc, Texture2DHandle& texture) = 0;

@@ -109,9 +109,8 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
     }
     if (gpu::Failed(result)) continue;
     const auto& vertices = groups[g].vertices;
-    result = device->CreateIndexedVertexBuffer(vertices.data(),
-                                               vertices.size() * sizeof(scene::DrawVertex),
-                                               sizeof(scene::DrawVertex), groups[g].vertexBuffer);
+    result = device->CreateVertexBuffer(vertices.data(), vertices.size() * sizeof(scene::DrawVertex),
+                                        groups[g].vertexBuffer);
   }
   return result;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Per-material draw lists of a model: the faces gathered into one 64-byte-vertex array per scene
-// material, each uploaded as a vertex buffer that the device may keep indexed (each distinct
-// vertex once), so that corners several faces share run the vertex program once.
+// material, each uploaded as a vertex buffer.
 #include "gpu/Device.h"
 #include "scene/CModel.h"
 

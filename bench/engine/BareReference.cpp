@@ -2,11 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <cstdint>
-#include <limits>
-
-#include "gpu/VertexIndex.h"
-
 namespace bench {
 
 namespace {
@@ -42,8 +37,7 @@ unsigned Compile(GLenum kind, const char* source, std::string* why) {
 }  // namespace
 
 bool BareReference::Create(std::uint32_t width, std::uint32_t height,
-                           const std::vector<BareModel>& models, bool indexed,
-                           std::string* why) {
+                           const std::vector<BareModel>& models, std::string* why) {
   width_ = width;
   height_ = height;
   glGenFramebuffers(1, &framebuffer_);
@@ -82,42 +76,16 @@ bool BareReference::Create(std::uint32_t width, std::uint32_t height,
     Draw draw{0, static_cast<int>(model.vertices->size()), model.worldViewProjection};
     glGenBuffers(1, &draw.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, draw.buffer);
-    gpu::IndexedVertices distinct;
-    if (indexed && gpu::IndexVertices(model.vertices->data(), model.vertices->size(),
-                                      sizeof(scene::DrawVertex), distinct)) {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(distinct.vertices.size()),
-                   distinct.vertices.data(), GL_STATIC_DRAW);
-      glGenBuffers(1, &draw.indices);
-      glBindVertexArray(vertexArray_);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
-      if (distinct.Distinct() <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
-        const std::vector<std::uint16_t> shortIndices(distinct.indices.begin(),
-                                                      distinct.indices.end());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * 2),
-                     shortIndices.data(), GL_STATIC_DRAW);
-        draw.indexType = GL_UNSIGNED_SHORT;
-      } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(distinct.indices.size() * 4),
-                     distinct.indices.data(), GL_STATIC_DRAW);
-        draw.indexType = GL_UNSIGNED_INT;
-      }
-      glBindVertexArray(0);
-    } else {
-      glBufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(model.vertices->size() * sizeof(scene::DrawVertex)),
-                   model.vertices->data(), GL_STATIC_DRAW);
-    }
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(model.vertices->size() * sizeof(scene::DrawVertex)),
+                 model.vertices->data(), GL_STATIC_DRAW);
     draws_.push_back(draw);
   }
   return true;
 }
 
 BareReference::~BareReference() {
-  for (const Draw& draw : draws_) {
-    glDeleteBuffers(1, &draw.buffer);
-    if (draw.indices) glDeleteBuffers(1, &draw.indices);
-  }
+  for (const Draw& draw : draws_) glDeleteBuffers(1, &draw.buffer);
   if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
   if (program_) glDeleteProgram(program_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
@@ -146,12 +114,7 @@ void BareReference::DrawFrame(std::vector<std::uint8_t>& pixels) {
     glUniformMatrix4fv(matrixAt_, 1, GL_FALSE, draw.matrix.m.data());
     glBindBuffer(GL_ARRAY_BUFFER, draw.buffer);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(scene::DrawVertex), nullptr);
-    if (draw.indices) {
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
-      glDrawElements(GL_TRIANGLES, draw.count, draw.indexType, nullptr);
-    } else {
-      glDrawArrays(GL_TRIANGLES, 0, draw.count);
-    }
+    glDrawArrays(GL_TRIANGLES, 0, draw.count);
   }
   pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
   glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,

@@ -19,11 +19,9 @@ struct BareModel {
 
 class BareReference {
  public:
-  // Needs a current OpenGL 3.3 context. False with why on failure. `indexed` keeps each
-  // group's distinct vertices once and draws them through an index list, as the renderer's
-  // device does; otherwise every group is drawn as its plain vertex array.
+  // Needs a current OpenGL 3.3 context. False with why on failure.
   bool Create(std::uint32_t width, std::uint32_t height, const std::vector<BareModel>& models,
-              bool indexed, std::string* why);
+              std::string* why);
   ~BareReference();
   // Clears, draws every group and reads the frame back.
   void DrawFrame(std::vector<std::uint8_t>& pixels);
@@ -36,8 +34,6 @@ class BareReference {
     unsigned buffer;
     int count;
     scene::Float4x4 matrix;
-    unsigned indices = 0;  // an index buffer of `count` indices of indexType, or none
-    unsigned indexType = 0;
   };
   std::vector<Draw> draws_;
 };

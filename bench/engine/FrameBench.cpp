@@ -4,20 +4,20 @@
 //   frame_bench [FRAMES] [MODELS] [TRIANGLES] [PACKAGE]
 //
 // Defaults: 300 frames of 50 models of 20,000 triangles each (one of them a balloon with words)
-// at 1280 x 720, and the demo package of the build. Each frame ends with a read-back of the whole frame, so its drawing has finished
-// on the device before the clock stops. Printed: median and slowest frame in milliseconds of wall
-// time, the process's CPU time per frame (all threads of the rasteriser; on a shared machine the
-// wall time also holds waits for other processes), and how one frame splits between the balloon
-// text (layout, drawing and upload, paid when a balloon's words change), the read-back and the
-// models.
+// at 1280 x 720, and the demo package of the build. Each frame ends with a read-back of the whole
+// frame, so its drawing has finished on the device before the clock stops. Printed: median and
+// slowest frame in milliseconds of wall time, the process's CPU time per frame (all threads of
+// the rasteriser; on a shared machine the wall time also holds waits for other processes), and
+// how one frame splits between the balloon text (layout, drawing and upload, paid when a
+// balloon's words change), the read-back and the models.
 //
 // Beside it, the rasteriser's limit: the same triangles with the same transforms drawn by a bare
 // OpenGL program with a pass-through shader (BareReference), timed the same way; the goal is a
-// renderer frame at most 1.1 times the bare one. The bare program also runs over the index lists
-// the renderer's device draws, which shows the engine's own cost apart from what indexing saves.
+// renderer frame at most 1.1 times the bare one.
 //
 // Last, the demo package: every frame of its timeline drawn by the player's renderer at the same
-// size, with the player's per-frame set-up, beside the 32 ms timer.
+// size, with the player's per-frame set-up, on arriving at the frame and drawn again, beside the
+// 32 ms timer.
 //
 // FRAME_BENCH_SHADER names another shader file, for comparing shader costs.
 #include <algorithm>
@@ -33,7 +33,6 @@
 
 #include "BareReference.h"
 #include "DemoFrames.h"
-#include "gpu/VertexIndex.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
 #include "engine/render/CRenderer.h"
@@ -124,8 +123,10 @@ int main(int argc, char** argv) {
   scene.m_bufferWidth = 1280;
   scene.m_bufferHeight = 720;
   engine::CRenderer renderer(scene, rows, engine::ProgramKind::Editor);
-  const char* shader = std::getenv("FRAME_BENCH_SHADER");
-  renderer.SetShaderPath(shader ? shader : VARIRER_SOURCE_DIR "/DoNotTouch/CoreShader.glsl");
+  const char* chosenShader = std::getenv("FRAME_BENCH_SHADER");
+  const std::string shader =
+      chosenShader ? chosenShader : VARIRER_SOURCE_DIR "/DoNotTouch/CoreShader.glsl";
+  renderer.SetShaderPath(shader);
   if (gpu::Failed(renderer.CreateDeviceResources())) {
     std::fprintf(stderr, "frame_bench: the graphics objects cannot be made\n");
     return 1;
@@ -205,16 +206,12 @@ int main(int argc, char** argv) {
     }
   }
   const std::size_t rendererCovered = CoveredPixels(pixels);
-  // The bare program twice: over the plain vertex arrays (the rasteriser's limit for these
-  // triangles) and over the same index lists the renderer's device draws (the engine's own cost).
-  struct BareRun {
-    double median = 0;
-    std::size_t covered = 0;
-  };
-  BareRun bareRuns[2];
-  for (const bool indexed : {false, true}) {
+  // The bare program over the same vertex arrays.
+  double bareMedian = 0;
+  std::size_t bareCovered = 0;
+  {
     bench::BareReference bare;
-    if (!bare.Create(scene.m_bufferWidth, scene.m_bufferHeight, bareModels, indexed, &why)) {
+    if (!bare.Create(scene.m_bufferWidth, scene.m_bufferHeight, bareModels, &why)) {
       std::fprintf(stderr, "frame_bench: the bare program cannot be made (%s)\n", why.c_str());
       return 1;
     }
@@ -224,29 +221,16 @@ int main(int argc, char** argv) {
       bare.DrawFrame(pixels);
       if (f >= 5) bareTimes.push_back(Milliseconds(Clock::now() - start));
     }
+    bareCovered = CoveredPixels(pixels);
     std::sort(bareTimes.begin(), bareTimes.end());
-    bareRuns[indexed] = {bareTimes[bareTimes.size() / 2], CoveredPixels(pixels)};
+    bareMedian = bareTimes[bareTimes.size() / 2];
   }
-  const double bareMedian = bareRuns[0].median;
-
-  // What indexing costs when models are read: every group's array of these models.
-  const auto indexStart = Clock::now();
-  std::size_t arrayVertices = 0, distinctVertices = 0;
-  for (const auto& model : bareModels) {
-    gpu::IndexedVertices indexed;
-    gpu::IndexVertices(model.vertices->data(), model.vertices->size(), sizeof(scene::DrawVertex),
-                       indexed);
-    arrayVertices += model.vertices->size();
-    distinctVertices += indexed.Distinct();
-  }
-  const double indexMs = Milliseconds(Clock::now() - indexStart);
 
   // A real story: the demo package, every frame of it, as the player draws it.
   bench::DemoFrameTimes demo;
   std::string demoWhy;
-  const bool demoDrawn = bench::TimeDemoFrames(
-      package, shader ? shader : VARIRER_SOURCE_DIR "/DoNotTouch/CoreShader.glsl", scene.m_bufferWidth, scene.m_bufferHeight, 3, demo,
-      &demoWhy);
+  const bool demoDrawn = bench::TimeDemoFrames(package, shader, scene.m_bufferWidth,
+                                               scene.m_bufferHeight, 3, demo, &demoWhy);
 
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
@@ -263,15 +247,9 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8.2f ms\n", "  of a frame: models and the rest", median - readMs);
   std::printf("%-34s %8.2f ms\n", "balloon text, when its words change", textMs);
   std::printf("%-34s %8.2f ms\n", "bare pass-through program, median", bareMedian);
-  std::printf("%-34s %8.2f ms\n", "  the same over the index lists", bareRuns[1].median);
-  std::printf("%-34s %8zu / %zu / %zu\n", "covered pixels, renderer / bare x2", rendererCovered,
-              bareRuns[0].covered, bareRuns[1].covered);
-  std::printf("%-34s %8zu of %zu\n", "distinct vertices of the arrays", distinctVertices,
-              arrayVertices);
-  std::printf("%-34s %8.2f ms\n", "indexing them (once, at load)", indexMs);
+  std::printf("%-34s %8zu / %zu\n", "covered pixels, renderer / bare", rendererCovered,
+              bareCovered);
   std::printf("%-34s %8.2f    (goal <= 1.10)\n", "renderer / bare program", median / bareMedian);
-  std::printf("%-34s %8.2f    (the engine's own cost)\n", "renderer / bare over index lists",
-              median / bareRuns[1].median);
   std::printf("median is %s the budget\n", median <= 32.0 ? "within" : "OVER");
   if (demoDrawn) {
     std::printf("demo package: %s, %d frames at %dx%d, %d draws\n", package.c_str(),
@@ -279,7 +257,8 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.2f ms\n", "demo median, arriving at a frame", demo.arrivalMedian);
     std::printf("%-34s %8.2f ms\n", "demo median frame, drawn again", demo.median);
     std::printf("%-34s %8.2f ms\n", "demo slowest frame", demo.slowest);
-    std::printf("demo median is %s the budget\n", demo.median <= 32.0 ? "within" : "OVER");
+    std::printf("demo medians are %s the budget\n",
+                std::max(demo.arrivalMedian, demo.median) <= 32.0 ? "within" : "OVER");
   } else {
     std::printf("demo package: not timed (%s)\n", demoWhy.c_str());
   }

@@ -1,15 +1,12 @@
 #include "gpu/opengl/GlDevice.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
 
-#include "gpu/VertexIndex.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 
@@ -27,19 +24,11 @@ class GlBuffer : public Buffer {
     glGenBuffers(1, &name);
   }
   ~GlBuffer() override {
-    if (!*alive_) return;
-    glDeleteBuffers(1, &name);
-    if (indexName != 0) glDeleteBuffers(1, &indexName);
+    if (*alive_) glDeleteBuffers(1, &name);
   }
   Liveness alive_;
   GLenum target;
   GLuint name = 0;
-  // Vertex buffers kept as distinct vertices: the index list that reads them in the order of the
-  // array they were made from (indexCount entries of indexType), and the stride of a vertex.
-  GLuint indexName = 0;
-  GLenum indexType = 0;
-  std::size_t indexCount = 0;
-  std::uint32_t stride = 0;
   // Constant buffers: the CPU copy written between MapDiscard and Unmap.
   std::vector<std::byte> shadow;
   bool mapped = false;
@@ -249,55 +238,6 @@ Result GlDevice::CreateVertexBuffer(const void* data, std::size_t bytes, BufferH
   if (error == GL_OUT_OF_MEMORY) return kOutOfMemory;
   if (error != GL_NO_ERROR) return kFail;
   buffer = std::move(created);
-  return kOk;
-}
-
-Result GlDevice::CreateIndexedVertexBuffer(const void* data, std::size_t bytes,
-                                           std::uint32_t stride, BufferHandle& buffer) {
-  if (stride == 0 || bytes % stride != 0) return CreateVertexBuffer(data, bytes, buffer);
-  IndexedVertices indexed;
-  try {
-    // An array without repeated vertices gains nothing from an index list.
-    if (!IndexVertices(data, bytes / stride, stride, indexed) ||
-        indexed.Distinct() == indexed.indices.size()) {
-      return CreateVertexBuffer(data, bytes, buffer);
-    }
-  } catch (const std::bad_alloc&) {
-    return CreateVertexBuffer(data, bytes, buffer);
-  }
-  BufferHandle vertices;
-  const Result result = CreateVertexBuffer(indexed.vertices.data(), indexed.vertices.size(),
-                                           vertices);
-  if (Failed(result)) return result;
-  auto* created = static_cast<GlBuffer*>(vertices.get());
-  created->stride = stride;
-  created->indexCount = indexed.indices.size();
-  // Short indices where they reach every distinct vertex: half the bytes to fetch.
-  std::vector<std::uint16_t> shortIndices;
-  const void* indexData = indexed.indices.data();
-  std::size_t indexBytes = indexed.indices.size() * sizeof(std::uint32_t);
-  created->indexType = GL_UNSIGNED_INT;
-  if (indexed.Distinct() <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
-    try {
-      shortIndices.assign(indexed.indices.begin(), indexed.indices.end());
-      indexData = shortIndices.data();
-      indexBytes = shortIndices.size() * sizeof(std::uint16_t);
-      created->indexType = GL_UNSIGNED_SHORT;
-    } catch (const std::bad_alloc&) {
-      // The long indices serve as well.
-    }
-  }
-  // Filled through the array target: the element binding belongs to whichever vertex array
-  // object is bound now (perhaps a toolkit's). Draw binds it as the element list of ours.
-  glGenBuffers(1, &created->indexName);
-  glBindBuffer(GL_ARRAY_BUFFER, created->indexName);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexData, GL_STATIC_DRAW);
-  const GLenum error = glGetError();
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  vertexInputsDirty_ = true;
-  if (error == GL_OUT_OF_MEMORY) return kOutOfMemory;
-  if (error != GL_NO_ERROR) return kFail;
-  buffer = std::move(vertices);
   return kOk;
 }
 
@@ -798,10 +738,6 @@ void GlDevice::Draw(std::uint32_t count, std::uint32_t first) {
   if (vertexInputsDirty_) {
     const auto* layout = static_cast<const GlLayout*>(program->layout.get());
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->indexName);
-    // The distinct vertices of an indexed buffer start at its first byte; an offset of whole
-    // vertices moves along the index list instead.
-    const std::uint32_t byteOffset = buffer->indexName != 0 ? 0 : vertexOffset_;
     for (GLuint i = 0; i < 16; ++i) glDisableVertexAttribArray(i);
     for (std::size_t i = 0; i < layout->elements.size(); ++i) {
       const GLint location = program->locations[i];
@@ -811,23 +747,11 @@ void GlDevice::Draw(std::uint32_t count, std::uint32_t first) {
       glVertexAttribPointer(static_cast<GLuint>(location), static_cast<GLint>(element.components),
                             GL_FLOAT, GL_FALSE, static_cast<GLsizei>(vertexStride_),
                             reinterpret_cast<const void*>(
-                                static_cast<std::uintptr_t>(byteOffset + element.offset)));
+                                static_cast<std::uintptr_t>(vertexOffset_ + element.offset)));
     }
     vertexInputsDirty_ = false;
   }
-  if (buffer->indexName == 0) {
-    glDrawArrays(topology_, static_cast<GLint>(first), static_cast<GLsizei>(count));
-    return;
-  }
-  // An indexed buffer is read with the stride it was made with, from whole vertices on; the draw
-  // keeps within its index list.
-  if (vertexStride_ != buffer->stride || vertexOffset_ % buffer->stride != 0) return;
-  const std::size_t start = std::size_t{first} + vertexOffset_ / buffer->stride;
-  if (start >= buffer->indexCount) return;
-  const std::size_t drawn = std::min<std::size_t>(count, buffer->indexCount - start);
-  const std::size_t indexSize = buffer->indexType == GL_UNSIGNED_SHORT ? 2 : 4;
-  glDrawElements(topology_, static_cast<GLsizei>(drawn), buffer->indexType,
-                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(start * indexSize)));
+  glDrawArrays(topology_, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
 }  // namespace gpu

@@ -31,10 +31,6 @@ class GlDevice : public Device {
   void SetPresentFramebuffer(std::int64_t framebuffer) { presentFramebuffer_ = framebuffer; }
 
   Result CreateVertexBuffer(const void* data, std::size_t bytes, BufferHandle& buffer) override;
-  // Keeps each distinct vertex once with a 16- or 32-bit index list when the array repeats
-  // vertices (as triangle lists of shared corners do); a draw then reads the index list.
-  Result CreateIndexedVertexBuffer(const void* data, std::size_t bytes, std::uint32_t stride,
-                                   BufferHandle& buffer) override;
   Result CreateTexture2D(const TextureDesc& desc, Texture2DHandle& texture) override;
   Result MapDiscard(const Texture2DHandle& texture, MappedTexture& mapped) override;
   void Unmap(const Texture2DHandle& texture) override;

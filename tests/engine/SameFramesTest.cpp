@@ -1,7 +1,7 @@
-// What the device and the renderer do to draw less must not change a pixel: vertex arrays kept
-// as index lists over their distinct vertices, and groups without bone weights drawn by the
-// vertex program without skinning. Frames drawn so are compared byte for byte with frames of the
-// plain arrays and the full vertex program.
+// What the device and the renderer leave out to draw faster must not change a pixel: groups
+// without bone weights are drawn by the vertex program without skinning, and a depth clear with
+// nothing drawn since the last one is skipped. Frames drawn so are compared byte for byte with
+// frames of the full vertex program, and clears after draws are checked on the device.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,9 +71,9 @@ class SameFramesTest : public enginetest::GlTest {
     return frames;
   }
 
-  // Makes every vertex buffer again as the plain array and loads a shader file without the
-  // vertex program that leaves out the skinning: the way frames were drawn before either.
-  void DrawThePlainWay() {
+  // Loads a shader file without the vertex program that leaves out the skinning: every group is
+  // then drawn with the full program.
+  void UseTheFullProgramOnly() {
     plainShader_ = fs::temp_directory_path() /
                    ("plain_shader_" + std::to_string(::getpid()) + ".glsl");
     std::string source = ReadAll(enginetest::ShaderPath());
@@ -83,21 +83,12 @@ class SameFramesTest : public enginetest::GlTest {
     std::ofstream(plainShader_, std::ios::binary) << source;
     renderer_->SetShaderPath(plainShader_);
     ASSERT_EQ(renderer_->LoadShaders(), gpu::kOk);
-    gpu::Device& device = *scene_.m_device;
-    for (auto& model : scene_.m_models) {
-      for (auto& group : model.m_drawGroups) {
-        ASSERT_EQ(device.CreateVertexBuffer(group.vertices.data(),
-                                            group.vertices.size() * sizeof(scene::DrawVertex),
-                                            group.vertexBuffer),
-                  gpu::kOk);
-      }
-    }
   }
 
   fs::path plainShader_;
 };
 
-TEST_F(SameFramesTest, DemoStoryIsDrawnByteForByteAsFromPlainArrays) {
+TEST_F(SameFramesTest, DemoStoryIsDrawnByteForByteAsWithTheFullVertexProgram) {
   for (const auto kind : {engine::ProgramKind::Player, engine::ProgramKind::Editor}) {
     SCOPED_TRACE(kind == engine::ProgramKind::Player ? "player" : "editor");
     OpenDemo(kind);
@@ -112,7 +103,7 @@ TEST_F(SameFramesTest, DemoStoryIsDrawnByteForByteAsFromPlainArrays) {
     EXPECT_TRUE(unweighted);
 
     const auto fast = DrawStory();
-    DrawThePlainWay();
+    UseTheFullProgramOnly();
     const auto plain = DrawStory();
     ASSERT_EQ(fast.size(), plain.size());
     ASSERT_FALSE(fast.empty());
@@ -186,11 +177,12 @@ void main() { colour = vec4(1.0); }
   gpu::DepthBufferHandle depth_;
 };
 
-// Four triangles of a fan about the centre at depth z, corners shared, each wound both ways so
-// that one of each pair survives whichever side is culled.
+// Four triangles of a fan about the centre at depth z, each wound both ways so that one of each
+// pair survives whichever side is culled.
 std::vector<float> Fan(float z) {
   const float c[3] = {0, 0, z};
-  const float corners[4][3] = {{-0.9f, -0.9f, z}, {0.9f, -0.9f, z}, {0.9f, 0.9f, z}, {-0.9f, 0.9f, z}};
+  const float corners[4][3] = {
+      {-0.9f, -0.9f, z}, {0.9f, -0.9f, z}, {0.9f, 0.9f, z}, {-0.9f, 0.9f, z}};
   std::vector<float> array;
   auto put = [&](const float* p) { array.insert(array.end(), p, p + 3); };
   for (int k = 0; k < 4; ++k) {
@@ -199,35 +191,6 @@ std::vector<float> Fan(float z) {
     put(c), put(a), put(b), put(c), put(b), put(a);
   }
   return array;
-}
-
-// A draw of part of an indexed buffer (from a later vertex, by count or by a buffer offset)
-// covers the same pixels as the same part of the plain array.
-TEST_F(DevicePipelineTest, PartOfAnIndexedBufferDrawsAsPartOfThePlainArray) {
-  gpu::Device& device = *scene_.m_device;
-  const std::vector<float> array = Fan(0);
-  const std::size_t bytes = array.size() * sizeof(float);
-  gpu::BufferHandle plain, indexed;
-  ASSERT_EQ(device.CreateVertexBuffer(array.data(), bytes, plain), gpu::kOk);
-  ASSERT_EQ(device.CreateIndexedVertexBuffer(array.data(), bytes, 12, indexed), gpu::kOk);
-
-  struct Part {
-    std::uint32_t count, first, offsetVertices;
-  };
-  const Part parts[] = {{24, 0, 0}, {6, 6, 0}, {6, 0, 12}, {12, 6, 6}, {6, 18, 0}};
-  for (const Part& part : parts) {
-    std::vector<std::uint8_t> frames[2];
-    for (int way = 0; way < 2; ++way) {
-      Begin();
-      device.SetVertexBuffer(way == 0 ? plain : indexed, 12, part.offsetVertices * 12);
-      device.Draw(part.count, part.first);
-      frames[way] = Read();
-    }
-    SCOPED_TRACE(testing::Message() << "count " << part.count << " first " << part.first
-                                    << " offset " << part.offsetVertices);
-    EXPECT_GT(Covered(frames[0]), 0u);
-    EXPECT_TRUE(frames[0] == frames[1]);
-  }
 }
 
 // A depth clear after a draw is never left out, though one right after another clear is.
