@@ -10,17 +10,7 @@ namespace importer {
 
 namespace {
 
-enum CharClass : std::uint8_t { kOther, kEnd, kSpace, kSingle, kQuote };
-
-constexpr std::array<std::uint8_t, 128> MakeClasses() {
-  std::array<std::uint8_t, 128> classes{};
-  classes['\0'] = classes['\n'] = classes['\r'] = kEnd;
-  classes[' '] = classes['\t'] = kSpace;
-  for (char c : {'(', ')', ',', ';', '=', '[', ']', '{', '}'}) classes[static_cast<std::size_t>(c)] = kSingle;
-  classes['"'] = kQuote;
-  return classes;
-}
-constexpr std::array<std::uint8_t, 128> kClasses = MakeClasses();
+constexpr const std::array<std::uint8_t, 128>& kClasses = kCharClasses;
 
 std::uint8_t ClassOf(char16_t c) { return c < 128 ? kClasses[c] : std::uint8_t{kOther}; }
 
@@ -156,16 +146,15 @@ bool AsciiFileString::Fill() {
   return got > 0;
 }
 
-int AsciiFileString::ReadLine() {
+bool AsciiFileString::NextLine(std::string_view& line) {
   std::size_t searched = begin_;
   for (;;) {
     const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
     if (lf != nullptr) {
       const std::size_t stop = static_cast<const char*>(lf) - buffer_.data() + 1;
-      const char* line = buffer_.data() + begin_;
+      line = std::string_view(buffer_.data() + begin_, stop - begin_);
       begin_ = stop;
-      // Tokens point into the buffer, which stays put until the next read.
-      return SplitInPlace(line, stop - (line - buffer_.data()));
+      return true;
     }
     const std::size_t seen = end_ - begin_;
     if (!Fill()) break;
@@ -173,13 +162,19 @@ int AsciiFileString::ReadLine() {
   }
   if (begin_ == end_) {
     count_ = -1;
-    return -1;
+    return false;
   }
   // The last line of a file without a final line end.
-  const char* line = buffer_.data() + begin_;
-  const std::size_t size = end_ - begin_;
+  line = std::string_view(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;
-  return SplitInPlace(line, size);
+  return true;
+}
+
+int AsciiFileString::ReadLine() {
+  // Tokens point into the buffer, which stays put until the next read.
+  std::string_view line;
+  if (!NextLine(line)) return -1;
+  return SplitInPlace(line.data(), line.size());
 }
 
 bool AsciiFileString::Skip(std::uint64_t count) {

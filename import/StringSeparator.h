@@ -11,6 +11,7 @@
 // Otherwise each line is UTF-8 when its bytes are valid UTF-8 and CP932 when they are not, so a
 // line's encoding never depends on the bytes of other lines (binary blocks, say). Tokens are
 // always handed out as UTF-8.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,21 @@
 #include <vector>
 
 namespace importer {
+
+// How the tokenizer treats each byte below 128; bytes from 128 up belong to tokens (kOther).
+enum CharClass : std::uint8_t { kOther, kEnd, kSpace, kSingle, kQuote };
+
+constexpr std::array<std::uint8_t, 128> MakeCharClasses() {
+  std::array<std::uint8_t, 128> classes{};
+  classes['\0'] = classes['\n'] = classes['\r'] = kEnd;
+  classes[' '] = classes['\t'] = kSpace;
+  for (char c : {'(', ')', ',', ';', '=', '[', ']', '{', '}'}) {
+    classes[static_cast<std::size_t>(c)] = kSingle;
+  }
+  classes['"'] = kQuote;
+  return classes;
+}
+inline constexpr std::array<std::uint8_t, 128> kCharClasses = MakeCharClasses();
 
 class StringSeparator {
  public:
@@ -53,10 +69,11 @@ class StringSeparator {
   void SetUtf8File(bool utf8) { utf8File_ = utf8; }
   bool Utf8File() const { return utf8File_; }
 
- protected:
-  // Splits bytes that stay unchanged until the next split; tokens may point into them.
+  // Splits bytes that stay unchanged until the next split, without copying them; tokens may
+  // point into them.
   int SplitInPlace(const char* line, std::size_t size);
 
+ protected:
   int count_ = 0;
 
  private:
@@ -82,6 +99,10 @@ class AsciiFileString : public FileStringSeparator {
   explicit AsciiFileString(std::FILE* stream);
 
   int ReadLine() override;
+  // Reads the next line without splitting it: line covers its bytes up to and including its LF
+  // (or to the end of the input) and stays valid until the next read; SplitInPlace may split it.
+  // False at the end of the input, where Count() becomes -1.
+  bool NextLine(std::string_view& line);
 
   // Moves past the next `count` bytes after the current line; false when fewer remain.
   bool Skip(std::uint64_t count);
