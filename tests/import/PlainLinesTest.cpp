@@ -166,14 +166,21 @@ std::string Mutate(std::string line, std::mt19937& random) {
 TEST(PlainLines, RandomLinesReadAsTheGeneralWayReadsThem) {
   std::mt19937 random(20261213);
   const auto number = [&] { return kNumbers[random() % kNumbers.size()]; };
+  const auto digits = [&](std::size_t count) {
+    std::string s;
+    for (std::size_t k = 0; k < count; ++k) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  // Decimals of 0 to 9 digits before and after the point, around the readers' 7-digit runs.
   const auto decimal = [&] {
     std::string s = random() % 2 ? "-" : "";
-    s += std::to_string(random() % 1000) + "." + std::to_string(random() % 100000);
+    s += digits(random() % 10);
+    if (random() % 4) s += "." + digits(random() % 10);
     return s;
   };
   const auto value = [&] { return random() % 4 == 0 ? number() : decimal(); };
   int tookPlain = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 20000; ++round) {
     std::vector<std::string> vertices, faces;
     for (int i = 0; i < 3; ++i) {
       vertices.push_back(Mutate("\t\t" + value() + " " + value() + " " + value() + "\r\n", random));
@@ -182,7 +189,7 @@ TEST(PlainLines, RandomLinesReadAsTheGeneralWayReadsThem) {
       const int n = 1 + static_cast<int>(random() % 4);
       std::string line = "\t\t" + std::to_string(n) + " V(";
       for (int k = 0; k < n; ++k) {
-        line += (k ? " " : "") + (random() % 8 == 0 ? number() : std::to_string(random() % 5));
+        line += (k ? " " : "") + (random() % 8 == 0 ? number() : digits(1 + random() % 9));
       }
       line += ")";
       if (random() % 2) line += " M(" + std::to_string(random() % 3) + ")";
@@ -200,7 +207,7 @@ TEST(PlainLines, RandomLinesReadAsTheGeneralWayReadsThem) {
     ExpectSameBothWays(Model(vertices, faces));
     if (HasFatalFailure()) return;
   }
-  EXPECT_GT(tookPlain, 4000);  // most unmutated face lines are plain
+  EXPECT_GT(tookPlain, 20000);  // most unmutated face lines are plain
 }
 
 }  // namespace
