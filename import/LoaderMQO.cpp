@@ -313,12 +313,15 @@ bool LoaderMQO::ReadVertices(scene::CModel& model) {
   model.m_vertexPairBones.reserve(model.m_vertexPairBones.size() + expected);
   model.m_vertexBones.reserve(model.m_vertexBones.size() + expected);
   model.m_vertexWeights.reserve(model.m_vertexWeights.size() + expected);
+  std::size_t stop = 0;
   for (;;) {
-    const std::string_view line = NextRawLineInChunk();
-    if (float xyz[3]; plainLines_ && ReadPlainVertexLine(line, xyz)) {
+    // A plain line is read straight from the read-ahead bytes; its line end is found after it.
+    if (float xyz[3]; plainLines_ && ReadPlainVertexLine(t.Pending(), xyz, stop)) {
+      t.SkipLine(stop);
       AppendVertex(model, {xyz[0], xyz[1], xyz[2]});
       continue;
     }
+    const std::string_view line = NextRawLineInChunk();
     const int n = t.SplitInPlace(line.data(), line.size());
     if (n > 0 && t.Is(0, "}")) return true;
     if (n < 3) continue;
@@ -410,12 +413,15 @@ bool LoaderMQO::ReadFaces(scene::CModel& model) {
   // A face line takes at least 9 bytes ("2 V(0 1)\n").
   model.m_faces.reserve(model.m_faces.size() + ExpectedCount(t.Token(1), 9));
   PlainFace plain;
+  std::size_t stop = 0;
   for (;;) {
-    const std::string_view line = NextRawLineInChunk();
-    if (plainLines_ && ReadPlainFaceLine(line, plain)) {
+    // A plain line is read straight from the read-ahead bytes; its line end is found after it.
+    if (plainLines_ && ReadPlainFaceLine(t.Pending(), plain, stop)) {
+      t.SkipLine(stop);
       AppendPlainFace(model, plain, firstVertex_);
       continue;
     }
+    const std::string_view line = NextRawLineInChunk();
     if (t.SplitInPlace(line.data(), line.size()) == 0) continue;
     if (t.Is(0, "}")) return true;
     ReadFaceLine(model);

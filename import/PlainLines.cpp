@@ -29,7 +29,8 @@ static_assert(kMaxNumberChars < static_cast<std::ptrdiff_t>(StringSeparator::kMa
 // has classified, so that a line with a byte from 128 up before its end is declined.
 class Cursor {
  public:
-  explicit Cursor(std::string_view line) : p_(line.data()), end_(line.data() + line.size()) {}
+  explicit Cursor(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
   // The class of the first byte of the next token (after blanks); kEnd at the line's end.
   std::uint8_t Next() {
@@ -90,15 +91,26 @@ class Cursor {
     return true;
   }
 
+  // Whether the next byte is the line's end character, giving its offset.
+  bool AtLineEnd(std::size_t& stop) {
+    if (Next() != kEnd || p_ == end_) return false;
+    stop = static_cast<std::size_t>(p_ - begin_);
+    return true;
+  }
+
   // Whether the rest of the line, up to its end character, is plain ASCII: then the tokens taken
-  // so far are the tokenizer's first tokens of the line, whatever follows them.
-  bool RestIsAscii() const {
+  // so far are the tokenizer's first tokens of the line, whatever follows them. Gives the end
+  // character's offset.
+  bool RestIsAscii(std::size_t& stop) const {
     for (const char* q = p_; q != end_; ++q) {
       const std::uint8_t kind = Kind(*q);
-      if (kind == kEnd) return true;
+      if (kind == kEnd) {
+        stop = static_cast<std::size_t>(q - begin_);
+        return true;
+      }
       if (kind == kHigh) return false;
     }
-    return true;
+    return false;
   }
 
  private:
@@ -108,19 +120,20 @@ class Cursor {
     return q == end_ || (Kind(*q) != kOther && Kind(*q) != kHigh);
   }
 
+  const char* begin_;
   const char* p_;
   const char* end_;
 };
 
 }  // namespace
 
-bool ReadPlainVertexLine(std::string_view line, float (&xyz)[3]) {
-  Cursor c(line);
-  return c.Float(xyz[0]) && c.Float(xyz[1]) && c.Float(xyz[2]) && c.Next() == kEnd;
+bool ReadPlainVertexLine(std::string_view text, float (&xyz)[3], std::size_t& stop) {
+  Cursor c(text);
+  return c.Float(xyz[0]) && c.Float(xyz[1]) && c.Float(xyz[2]) && c.AtLineEnd(stop);
 }
 
-bool ReadPlainFaceLine(std::string_view line, PlainFace& face) {
-  Cursor c(line);
+bool ReadPlainFaceLine(std::string_view text, PlainFace& face, std::size_t& stop) {
+  Cursor c(text);
   std::int64_t n = 0;
   if (!c.Int(n) || n < 1 || n > 4) return false;
   if (!c.Keyword("V") || !c.Single('(')) return false;
@@ -147,7 +160,7 @@ bool ReadPlainFaceLine(std::string_view line, PlainFace& face) {
     if (!c.Single(')')) return false;
     face.hasUvs = true;
   }
-  return c.RestIsAscii();
+  return c.RestIsAscii(stop);
 }
 
 }  // namespace importer

@@ -10,6 +10,7 @@
 // delimits it, and its number is the one ParseLong or ParseFloat reads from it. A line that is
 // not plainly in its form (non-ASCII bytes, quotes, exponents, other token orders, a missing
 // part, and so on) is declined, and the caller splits it and reads it the general way.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,10 +26,14 @@ struct PlainFace {
   float uvs[8]{};  // u, v of each corner
 };
 
+// Both read from the start of `text` up to the character that ends the line's text (a CR, LF or
+// NUL) and give its offset in `stop`. Text that runs to the end of `text` without one is
+// declined, since more of its line may follow.
+
 // Reads a line holding exactly three numbers; false when it is anything else.
-bool ReadPlainVertexLine(std::string_view line, float (&xyz)[3]);
+bool ReadPlainVertexLine(std::string_view text, float (&xyz)[3], std::size_t& stop);
 
 // Reads a face line in the form above; false when it is not plainly in it.
-bool ReadPlainFaceLine(std::string_view line, PlainFace& face);
+bool ReadPlainFaceLine(std::string_view text, PlainFace& face, std::size_t& stop);
 
 }  // namespace importer

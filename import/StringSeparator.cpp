@@ -146,28 +146,41 @@ bool AsciiFileString::Fill() {
   return got > 0;
 }
 
-bool AsciiFileString::NextLine(std::string_view& line) {
-  std::size_t searched = begin_;
+bool AsciiFileString::FindLineEnd(std::size_t known, std::size_t& stop) {
+  std::size_t searched = begin_ + known;
   for (;;) {
     const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
     if (lf != nullptr) {
-      const std::size_t stop = static_cast<const char*>(lf) - buffer_.data() + 1;
-      line = std::string_view(buffer_.data() + begin_, stop - begin_);
-      begin_ = stop;
+      stop = static_cast<const char*>(lf) - buffer_.data() + 1;
       return true;
     }
     const std::size_t seen = end_ - begin_;
     if (!Fill()) break;
     searched = begin_ + seen;
   }
-  if (begin_ == end_) {
+  // The last line of a file without a final line end.
+  stop = end_;
+  return begin_ != end_;
+}
+
+bool AsciiFileString::NextLine(std::string_view& line) {
+  std::size_t stop = 0;
+  if (!FindLineEnd(0, stop)) {
     count_ = -1;
     return false;
   }
-  // The last line of a file without a final line end.
-  line = std::string_view(buffer_.data() + begin_, end_ - begin_);
-  begin_ = end_;
+  line = std::string_view(buffer_.data() + begin_, stop - begin_);
+  begin_ = stop;
   return true;
+}
+
+void AsciiFileString::SkipLine(std::size_t known) {
+  std::size_t stop = 0;
+  if (!FindLineEnd(known, stop)) {
+    count_ = -1;
+    return;
+  }
+  begin_ = stop;
 }
 
 int AsciiFileString::ReadLine() {

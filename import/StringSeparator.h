@@ -103,6 +103,13 @@ class AsciiFileString : public FileStringSeparator {
   // (or to the end of the input) and stays valid until the next read; SplitInPlace may split it.
   // False at the end of the input, where Count() becomes -1.
   bool NextLine(std::string_view& line);
+  // The bytes read ahead and not yet taken, from the start of the next line; they may end
+  // inside a line, or hold nothing at all while more of the input is still unread.
+  std::string_view Pending() const {
+    return std::string_view(buffer_.data() + begin_, end_ - begin_);
+  }
+  // Takes the next line as NextLine does, when its first `known` bytes are known to hold no LF.
+  void SkipLine(std::size_t known);
 
   // Moves past the next `count` bytes after the current line; false when fewer remain.
   bool Skip(std::uint64_t count);
@@ -112,6 +119,9 @@ class AsciiFileString : public FileStringSeparator {
  private:
   // Appends more of the stream to the buffer; false at the end of the input.
   bool Fill();
+  // Finds the end of the line at begin_ (just past its LF, or the end of the input), searching
+  // from begin_ + known; false when no bytes are left at all.
+  bool FindLineEnd(std::size_t known, std::size_t& stop);
 
   std::FILE* stream_;
   std::vector<char> buffer_;

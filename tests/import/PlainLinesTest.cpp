@@ -13,6 +13,8 @@
 namespace importer {
 namespace {
 
+using namespace std::string_view_literals;
+
 struct Read {
   int result = 0;
   std::string model;  // the fields the vertex and face lines fill, as bytes
@@ -93,14 +95,18 @@ const std::vector<std::string> kNumbers = {
 TEST(PlainLines, ReadPlainFormsDirectly) {
   // The forms the readers are for must be taken by them, not left to the general way.
   float xyz[3];
-  EXPECT_TRUE(ReadPlainVertexLine("\t\t-28.1565781 0.5 +3.\r\n", xyz));
+  std::size_t stop = 0;
+  EXPECT_TRUE(ReadPlainVertexLine("\t\t-28.1565781 0.5 +3.\r\n1 2 3\n", xyz, stop));
   EXPECT_EQ(xyz[0], -28.1565781f);
   EXPECT_EQ(xyz[2], 3.0f);
-  EXPECT_FALSE(ReadPlainVertexLine("1 2 3 B(1)\n", xyz));
-  EXPECT_FALSE(ReadPlainVertexLine("1 2 1e3\n", xyz));
+  EXPECT_EQ(stop, 21u);
+  EXPECT_FALSE(ReadPlainVertexLine("1 2 3 B(1)\n", xyz, stop));
+  EXPECT_FALSE(ReadPlainVertexLine("1 2 1e3\n", xyz, stop));
+  EXPECT_FALSE(ReadPlainVertexLine("1 2 3", xyz, stop));  // more of the line may follow
 
   PlainFace face;
-  ASSERT_TRUE(ReadPlainFaceLine("\t\t3 V(0 -1 22) M(1) UV(0.5 0 1 .25 -0 7.)\r\n", face));
+  ASSERT_TRUE(ReadPlainFaceLine("\t\t3 V(0 -1 22) M(1) UV(0.5 0 1 .25 -0 7.)\r\n", face, stop));
+  EXPECT_EQ(stop, 41u);
   EXPECT_EQ(face.corners, 3);
   EXPECT_EQ(face.indices[1], -1);
   EXPECT_EQ(face.indices[2], 22);
@@ -109,11 +115,13 @@ TEST(PlainLines, ReadPlainFormsDirectly) {
   EXPECT_TRUE(face.hasUvs);
   EXPECT_EQ(face.uvs[3], 0.25f);
   EXPECT_EQ(face.uvs[5], 7.0f);
-  ASSERT_TRUE(ReadPlainFaceLine("4 v ( 1 2 3 4 ) uv(1 2 3 4 5 6 7 8) COL(1 2)", face));
+  ASSERT_TRUE(ReadPlainFaceLine("4 v ( 1 2 3 4 ) uv(1 2 3 4 5 6 7 8) COL(1 2)\0\x82\n"sv, face, stop));
   EXPECT_FALSE(face.hasMaterial);
   EXPECT_TRUE(face.hasUvs);
-  EXPECT_FALSE(ReadPlainFaceLine("3 V(1 2 3) \"M\"(0)\n", face));
-  EXPECT_FALSE(ReadPlainFaceLine("3 V(1 2 3) M(0) UV(1 2 3 4 5 6) \x82\xa0\n", face));
+  EXPECT_EQ(stop, 44u);
+  EXPECT_FALSE(ReadPlainFaceLine("3 V(1 2 3) M(0) UV(1 2 3 4 5 6)", face, stop));
+  EXPECT_FALSE(ReadPlainFaceLine("3 V(1 2 3) \"M\"(0)\n", face, stop));
+  EXPECT_FALSE(ReadPlainFaceLine("3 V(1 2 3) M(0) UV(1 2 3 4 5 6) \x82\xa0\n", face, stop));
 }
 
 TEST(PlainLines, TrickyLinesReadAsTheGeneralWayReadsThem) {
@@ -201,13 +209,37 @@ TEST(PlainLines, RandomLinesReadAsTheGeneralWayReadsThem) {
       if (random() % 4 == 0) line += " COL(4294967295)";
       line += "\r\n";
       PlainFace face;
-      if (ReadPlainFaceLine(line, face)) ++tookPlain;
+      std::size_t stop = 0;
+      if (ReadPlainFaceLine(line, face, stop)) ++tookPlain;
       faces.push_back(Mutate(line, random));
     }
     ExpectSameBothWays(Model(vertices, faces));
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(tookPlain, 20000);  // most unmutated face lines are plain
+}
+
+TEST(PlainLines, LinesAcrossTheReadBufferReadAsTheGeneralWayReadsThem) {
+  // Enough lines of varied length for many of them to straddle the reader's buffer refills.
+  std::mt19937 random(7);
+  std::vector<std::string> vertices, faces;
+  for (int i = 0; i < 20000; ++i) {
+    std::string spaces(random() % 40, ' ');
+    vertices.push_back(spaces + std::to_string(random() % 1000) + ".25 -1." +
+                       std::to_string(random()) + " " + std::to_string(random() % 100000) + "\r\n");
+    faces.push_back(spaces + "3 V(0 1 " + std::to_string(random() % 3) + ") M(0) UV(0." +
+                    std::to_string(random()) + " 1 0 1 0 0." + std::to_string(random() % 100) +
+                    ")" + (random() % 5 == 0 ? "\0 \x82" : "") + "\r\n");
+  }
+  const std::string text = Model(vertices, faces);
+  ASSERT_GT(text.size(), 1u << 20);  // the buffer holds 64 KiB
+  const Read plain = Load(text, true);
+  const Read general = Load(text, false);
+  EXPECT_EQ(plain.result, kLoadOk);
+  EXPECT_EQ(plain.result, general.result);
+  EXPECT_TRUE(plain.model == general.model);
+  // Both reads end with every line read: the stop of a plain line leads to its own line end.
+  EXPECT_EQ(plain.model.size(), general.model.size());
 }
 
 }  // namespace
