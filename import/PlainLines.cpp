@@ -65,7 +65,7 @@ class Cursor {
   }
 
   // Takes the next token when it is a plain decimal: exactly what ParseFloat reads from it.
-  bool Float(float& value) {
+  [[gnu::always_inline]] bool Float(float& value) {
     if (Next() != kOther) return false;
     double d = 0.0;
     const char* q = ReadPlainDecimal(p_, end_, d);
