@@ -11,6 +11,7 @@
 #include "import/FileLookup.h"
 #include "import/Normals.h"
 #include "import/Numbers.h"
+#include "import/PlainLines.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -88,6 +89,12 @@ int LoaderMQO::NextLineInChunk() {
   const int n = tokens_->ReadLine();
   if (n < 0) Fail(kLoadEndOfFile);
   return n;
+}
+
+std::string_view LoaderMQO::NextRawLineInChunk() {
+  std::string_view line;
+  if (!tokens_->NextLine(line)) Fail(kLoadEndOfFile);
+  return line;
 }
 
 bool LoaderMQO::ReadChunks(scene::CModel& model) {
@@ -279,6 +286,21 @@ void AppendVertex(scene::CModel& model, scene::Float3 position) {
   model.m_vertexWeights.push_back({1.0f, 0.0f, 0.0f, 0.0f});
 }
 
+// The face ReadFaceLine makes of a plain face line, built in place.
+void AppendPlainFace(scene::CModel& model, const PlainFace& plain, std::int64_t firstVertex) {
+  scene::CFace& face = model.m_faces.emplace_back();
+  for (int k = 0; k < plain.corners; ++k) {
+    face.m_indices.push_back(Offset(plain.indices[k], firstVertex));
+  }
+  face.m_material = plain.hasMaterial ? Offset(plain.material, model.m_firstMaterial)
+                                      : model.m_firstMaterial;
+  if (plain.hasUvs) {
+    for (int k = 0; k < plain.corners; ++k) {
+      face.m_uvs.push_back({plain.uvs[2 * k], plain.uvs[2 * k + 1]});
+    }
+  }
+}
+
 }  // namespace
 
 bool LoaderMQO::ReadVertices(scene::CModel& model) {
@@ -291,8 +313,16 @@ bool LoaderMQO::ReadVertices(scene::CModel& model) {
   model.m_vertexPairBones.reserve(model.m_vertexPairBones.size() + expected);
   model.m_vertexBones.reserve(model.m_vertexBones.size() + expected);
   model.m_vertexWeights.reserve(model.m_vertexWeights.size() + expected);
+  std::size_t stop = 0;
   for (;;) {
-    const int n = NextLineInChunk();
+    // A plain line is read straight from the read-ahead bytes; its line end is found after it.
+    if (float xyz[3]; plainLines_ && ReadPlainVertexLine(t.Pending(), xyz, stop)) {
+      t.SkipLine(stop);
+      AppendVertex(model, {xyz[0], xyz[1], xyz[2]});
+      continue;
+    }
+    const std::string_view line = NextRawLineInChunk();
+    const int n = t.SplitInPlace(line.data(), line.size());
     if (n > 0 && t.Is(0, "}")) return true;
     if (n < 3) continue;
     ReadVertexLine(model);
@@ -382,8 +412,17 @@ bool LoaderMQO::ReadFaces(scene::CModel& model) {
   AsciiFileString& t = *tokens_;
   // A face line takes at least 9 bytes ("2 V(0 1)\n").
   model.m_faces.reserve(model.m_faces.size() + ExpectedCount(t.Token(1), 9));
+  PlainFace plain;
+  std::size_t stop = 0;
   for (;;) {
-    if (NextLineInChunk() == 0) continue;
+    // A plain line is read straight from the read-ahead bytes; its line end is found after it.
+    if (plainLines_ && ReadPlainFaceLine(t.Pending(), plain, stop)) {
+      t.SkipLine(stop);
+      AppendPlainFace(model, plain, firstVertex_);
+      continue;
+    }
+    const std::string_view line = NextRawLineInChunk();
+    if (t.SplitInPlace(line.data(), line.size()) == 0) continue;
     if (t.Is(0, "}")) return true;
     ReadFaceLine(model);
   }

@@ -49,6 +49,11 @@ class LoaderMQO {
   // indices are not checked. For measuring the text reader alone.
   void SetFinishModel(bool finish) { finishModel_ = finish; }
 
+  // When false, vertex and face lines are always split into tokens and read the general way,
+  // never by the one-pass readers of their plain forms. Both ways read the same model; this is
+  // for comparing them.
+  void SetPlainLineReading(bool plain) { plainLines_ = plain; }
+
  private:
   bool ReadChunks(scene::CModel& model);
   bool ReadMaterials(scene::CModel& model);
@@ -66,6 +71,8 @@ class LoaderMQO {
 
   // Reads the next line; raises kLoadEndOfFile at the end of the input.
   int NextLineInChunk();
+  // Reads the next line without splitting it; raises kLoadEndOfFile at the end of the input.
+  std::string_view NextRawLineInChunk();
   // When the current line ends in "[", count, "]", moves past the binary data that follows it.
   void SkipBinaryData(int tokenCount);
   // A chunk header's element count, bounded by how many lines of at least minimumLineBytes the
@@ -80,6 +87,7 @@ class LoaderMQO {
   std::u16string modelFolder_;
   bool balloon_ = false;
   bool finishModel_ = true;
+  bool plainLines_ = true;
   std::int64_t streamBytes_ = -1;  // unknown until asked
 };
 

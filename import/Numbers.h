@@ -11,9 +11,10 @@ namespace importer {
 // Clinger's fast path for the plain decimals that fill model files ("-28.1565781"): with the
 // digits as an integer m below 2^53 and at most 22 digits after the point, m and 10^k are exact
 // doubles and one correctly rounded division gives the correctly rounded value, as strtod does.
-// Returns false for anything else (exponents, hexadecimal, long mantissas), which then takes the
+// Reads [-+]?digits[.digits] at p and returns the end of what it read; returns nullptr for
+// anything else (no digits, exponents, hexadecimal, long mantissas), which then takes the
 // general path.
-inline bool PlainDecimal(const char* p, const char* end, double& value) {
+inline const char* ReadPlainDecimal(const char* p, const char* end, double& value) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -23,24 +24,28 @@ inline bool PlainDecimal(const char* p, const char* end, double& value) {
   std::uint64_t m = 0;
   bool digits = false;
   for (; p != end && (*p >= '0' && *p <= '9'); ++p) {
-    if (m > kLimit) return false;
+    if (m > kLimit) return nullptr;
     m = m * 10 + static_cast<unsigned>(*p - '0');
     digits = true;
   }
   int fraction = 0;
   if (p != end && *p == '.') {
     for (++p; p != end && (*p >= '0' && *p <= '9'); ++p) {
-      if (m > kLimit || fraction == 22) return false;
+      if (m > kLimit || fraction == 22) return nullptr;
       m = m * 10 + static_cast<unsigned>(*p - '0');
       ++fraction;
       digits = true;
     }
   }
-  if (!digits) return false;
-  if (p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
+  if (!digits) return nullptr;
+  if (p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return nullptr;
   value = static_cast<double>(m) / kPow10[fraction];
   if (negative) value = -value;
-  return true;
+  return p;
+}
+
+inline bool PlainDecimal(const char* p, const char* end, double& value) {
+  return ReadPlainDecimal(p, end, value) != nullptr;
 }
 
 // As atof: the token's leading floating-point number as a double.

@@ -10,17 +10,7 @@ namespace importer {
 
 namespace {
 
-enum CharClass : std::uint8_t { kOther, kEnd, kSpace, kSingle, kQuote };
-
-constexpr std::array<std::uint8_t, 128> MakeClasses() {
-  std::array<std::uint8_t, 128> classes{};
-  classes['\0'] = classes['\n'] = classes['\r'] = kEnd;
-  classes[' '] = classes['\t'] = kSpace;
-  for (char c : {'(', ')', ',', ';', '=', '[', ']', '{', '}'}) classes[static_cast<std::size_t>(c)] = kSingle;
-  classes['"'] = kQuote;
-  return classes;
-}
-constexpr std::array<std::uint8_t, 128> kClasses = MakeClasses();
+constexpr const std::array<std::uint8_t, 128>& kClasses = kCharClasses;
 
 std::uint8_t ClassOf(char16_t c) { return c < 128 ? kClasses[c] : std::uint8_t{kOther}; }
 
@@ -156,30 +146,48 @@ bool AsciiFileString::Fill() {
   return got > 0;
 }
 
-int AsciiFileString::ReadLine() {
-  std::size_t searched = begin_;
+bool AsciiFileString::FindLineEnd(std::size_t known, std::size_t& stop) {
+  std::size_t searched = begin_ + known;
   for (;;) {
     const void* lf = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
     if (lf != nullptr) {
-      const std::size_t stop = static_cast<const char*>(lf) - buffer_.data() + 1;
-      const char* line = buffer_.data() + begin_;
-      begin_ = stop;
-      // Tokens point into the buffer, which stays put until the next read.
-      return SplitInPlace(line, stop - (line - buffer_.data()));
+      stop = static_cast<const char*>(lf) - buffer_.data() + 1;
+      return true;
     }
     const std::size_t seen = end_ - begin_;
     if (!Fill()) break;
     searched = begin_ + seen;
   }
-  if (begin_ == end_) {
-    count_ = -1;
-    return -1;
-  }
   // The last line of a file without a final line end.
-  const char* line = buffer_.data() + begin_;
-  const std::size_t size = end_ - begin_;
-  begin_ = end_;
-  return SplitInPlace(line, size);
+  stop = end_;
+  return begin_ != end_;
+}
+
+bool AsciiFileString::NextLine(std::string_view& line) {
+  std::size_t stop = 0;
+  if (!FindLineEnd(0, stop)) {
+    count_ = -1;
+    return false;
+  }
+  line = std::string_view(buffer_.data() + begin_, stop - begin_);
+  begin_ = stop;
+  return true;
+}
+
+void AsciiFileString::SkipLine(std::size_t known) {
+  std::size_t stop = 0;
+  if (!FindLineEnd(known, stop)) {
+    count_ = -1;
+    return;
+  }
+  begin_ = stop;
+}
+
+int AsciiFileString::ReadLine() {
+  // Tokens point into the buffer, which stays put until the next read.
+  std::string_view line;
+  if (!NextLine(line)) return -1;
+  return SplitInPlace(line.data(), line.size());
 }
 
 bool AsciiFileString::Skip(std::uint64_t count) {

@@ -11,6 +11,7 @@
 // Otherwise each line is UTF-8 when its bytes are valid UTF-8 and CP932 when they are not, so a
 // line's encoding never depends on the bytes of other lines (binary blocks, say). Tokens are
 // always handed out as UTF-8.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,21 @@
 #include <vector>
 
 namespace importer {
+
+// How the tokenizer treats each byte below 128; bytes from 128 up belong to tokens (kOther).
+enum CharClass : std::uint8_t { kOther, kEnd, kSpace, kSingle, kQuote };
+
+constexpr std::array<std::uint8_t, 128> MakeCharClasses() {
+  std::array<std::uint8_t, 128> classes{};
+  classes['\0'] = classes['\n'] = classes['\r'] = kEnd;
+  classes[' '] = classes['\t'] = kSpace;
+  for (char c : {'(', ')', ',', ';', '=', '[', ']', '{', '}'}) {
+    classes[static_cast<std::size_t>(c)] = kSingle;
+  }
+  classes['"'] = kQuote;
+  return classes;
+}
+inline constexpr std::array<std::uint8_t, 128> kCharClasses = MakeCharClasses();
 
 class StringSeparator {
  public:
@@ -53,10 +69,11 @@ class StringSeparator {
   void SetUtf8File(bool utf8) { utf8File_ = utf8; }
   bool Utf8File() const { return utf8File_; }
 
- protected:
-  // Splits bytes that stay unchanged until the next split; tokens may point into them.
+  // Splits bytes that stay unchanged until the next split, without copying them; tokens may
+  // point into them.
   int SplitInPlace(const char* line, std::size_t size);
 
+ protected:
   int count_ = 0;
 
  private:
@@ -82,6 +99,17 @@ class AsciiFileString : public FileStringSeparator {
   explicit AsciiFileString(std::FILE* stream);
 
   int ReadLine() override;
+  // Reads the next line without splitting it: line covers its bytes up to and including its LF
+  // (or to the end of the input) and stays valid until the next read; SplitInPlace may split it.
+  // False at the end of the input, where Count() becomes -1.
+  bool NextLine(std::string_view& line);
+  // The bytes read ahead and not yet taken, from the start of the next line; they may end
+  // inside a line, or hold nothing at all while more of the input is still unread.
+  std::string_view Pending() const {
+    return std::string_view(buffer_.data() + begin_, end_ - begin_);
+  }
+  // Takes the next line as NextLine does, when its first `known` bytes are known to hold no LF.
+  void SkipLine(std::size_t known);
 
   // Moves past the next `count` bytes after the current line; false when fewer remain.
   bool Skip(std::uint64_t count);
@@ -91,6 +119,9 @@ class AsciiFileString : public FileStringSeparator {
  private:
   // Appends more of the stream to the buffer; false at the end of the input.
   bool Fill();
+  // Finds the end of the line at begin_ (just past its LF, or the end of the input), searching
+  // from begin_ + known; false when no bytes are left at all.
+  bool FindLineEnd(std::size_t known, std::size_t& stop);
 
   std::FILE* stream_;
   std::vector<char> buffer_;

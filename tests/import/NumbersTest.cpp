@@ -52,6 +52,43 @@ TEST(Numbers, PlainDecimalsReadExactlyAsAtof) {
   }
 }
 
+TEST(Numbers, PlainDecimalStopsWhereStrtodStops) {
+  // The line readers take a number's end from ReadPlainDecimal as the end of its token: where it
+  // reads a number, it must end where strtod ends and read strtod's value.
+  const auto check = [](const std::string& text) {
+    double value = 0.0;
+    const char* end = ReadPlainDecimal(text.data(), text.data() + text.size(), value);
+    if (end == nullptr) return false;
+    char* strtodEnd = nullptr;
+    const double expected = std::strtod(text.c_str(), &strtodEnd);
+    EXPECT_EQ(end, strtodEnd) << text;
+    EXPECT_EQ(value, expected) << text;
+    return true;
+  };
+  const char* taken[] = {"0", "-0", "+7", "1.5", "-.5", "5.", "5.)", "1.5.2", "12abc", "1 2",
+                         "-28.1565781\r\n", "0.0000000000000000000012", "1-2", "900719925474099"};
+  for (const char* text : taken) EXPECT_TRUE(check(text)) << text;
+  const char* declined[] = {"", ".", "-", "+", "-.", "1e3", "1E", "0x1A", "inf", "nan", "--1",
+                            "0.12345678901234567890123", "90071992547409930", " 1", "\"1\""};
+  for (const char* text : declined) EXPECT_FALSE(check(text)) << text;
+
+  std::mt19937_64 random(54321);
+  const std::string alphabet = "0123456789.-+eEx )";
+  int taken_count = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 30);
+    for (int k = 0; k < length; ++k) {
+      // Mostly digits, so that long plain decimals come up often.
+      text += random() % 3 ? static_cast<char>('0' + random() % 10)
+                           : alphabet[random() % alphabet.size()];
+    }
+    if (check(text)) ++taken_count;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(taken_count, 10000);
+}
+
 TEST(Numbers, ReadOnlyTheTokenGiven) {
   // Tokens are views into a line: the characters after them must not be read.
   const std::string line = "12 34";
