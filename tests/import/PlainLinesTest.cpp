@@ -9,57 +9,17 @@
 #include "import/LoaderMQO.h"
 #include "import/PlainLines.h"
 #include "scene/DOrezErodoz3O.h"
+#include "tests/support/ModelTextRead.h"
 
 namespace importer {
 namespace {
 
 using namespace std::string_view_literals;
 
-struct Read {
-  int result = 0;
-  std::string model;  // the fields the vertex and face lines fill, as bytes
-};
-
-template <typename T>
-void Put(std::string& out, const T& value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-// The model's vertex and face fields as bytes: floats compare by their bits, NaNs included.
-std::string Bytes(const scene::CModel& model) {
-  std::string out;
-  Put(out, model.m_vertices.size());
-  for (const auto& v : model.m_vertices) Put(out, v);
-  for (const auto p : model.m_vertexPairBones) Put(out, p);
-  for (const auto& b : model.m_vertexBones) Put(out, b);
-  for (const auto& w : model.m_vertexWeights) Put(out, w);
-  Put(out, model.m_faces.size());
-  for (const auto& face : model.m_faces) {
-    Put(out, face.m_material);
-    Put(out, face.m_indices.size());
-    for (const auto i : face.m_indices) Put(out, i);
-    Put(out, face.m_uvs.size());
-    for (const auto& uv : face.m_uvs) Put(out, uv);
-    Put(out, face.m_corners.size());
-    Put(out, face.m_normal);
-  }
-  return out;
-}
-
-Read Load(const std::string& text, bool plainLines) {
-  scene::DOrezErodoz3O scene;
-  scene.m_materials.resize(2);  // faces' materials are offset by the scene's material count
-  scene::CModel model;
-  std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-  Read read;
-  {
-    LoaderMQO loader(scene, stream, u"/nonexistent-model-folder");
-    loader.SetFinishModel(false);
-    loader.SetPlainLineReading(plainLines);
-    read.result = loader.Load(u"model.mqo", model);
-  }
-  std::fclose(stream);
-  read.model = Bytes(model);
+// Read with the scene's two materials, by which the faces' materials are offset.
+modeltest::TextRead Load(const std::string& text, bool plainLines) {
+  const modeltest::TextRead read = modeltest::ReadModelText(text, plainLines, 2);
+  EXPECT_TRUE(read.opened);
   return read;
 }
 
@@ -76,10 +36,10 @@ std::string Model(const std::vector<std::string>& vertexLines,
 }
 
 void ExpectSameBothWays(const std::string& text) {
-  const Read plain = Load(text, true);
-  const Read general = Load(text, false);
+  const modeltest::TextRead plain = Load(text, true);
+  const modeltest::TextRead general = Load(text, false);
   ASSERT_EQ(plain.result, general.result) << text;
-  ASSERT_TRUE(plain.model == general.model) << text;
+  ASSERT_TRUE(plain.fields == general.fields) << text;
 }
 
 // Numbers of every kind the general reader takes, and some the plain readers must decline.
@@ -233,13 +193,13 @@ TEST(PlainLines, LinesAcrossTheReadBufferReadAsTheGeneralWayReadsThem) {
   }
   const std::string text = Model(vertices, faces);
   ASSERT_GT(text.size(), 1u << 20);  // the buffer holds 64 KiB
-  const Read plain = Load(text, true);
-  const Read general = Load(text, false);
+  const modeltest::TextRead plain = Load(text, true);
+  const modeltest::TextRead general = Load(text, false);
   EXPECT_EQ(plain.result, kLoadOk);
   EXPECT_EQ(plain.result, general.result);
-  EXPECT_TRUE(plain.model == general.model);
+  EXPECT_TRUE(plain.fields == general.fields);
   // Both reads end with every line read: the stop of a plain line leads to its own line end.
-  EXPECT_EQ(plain.model.size(), general.model.size());
+  EXPECT_EQ(plain.fields.size(), general.fields.size());
 }
 
 }  // namespace
