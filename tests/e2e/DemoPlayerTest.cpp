@@ -122,7 +122,8 @@ class DemoPlayer : public ::testing::Test {
   // as the first row of sky at the window's left edge (the story rests at frame 1).
   void LocateView() {
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = FindWindow("Vurur Varirer Player")).empty(); }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return !(id = FindWindow("Vurur Varirer Player")).empty(); }, 10s))
+        << "the player's window did not show; " << xvfb_->Describe();
     const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
     int x = 0, y = 0, width = 0, height = 0;
     std::istringstream lines(geometry.out);

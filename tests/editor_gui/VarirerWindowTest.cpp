@@ -138,7 +138,7 @@ class VarirerWindow : public ::testing::Test {
     // The title names the document once it was opened.
     ASSERT_TRUE(WaitFor(
         [&] { return !(window_ = FindWindow("Demo.varirer - Vurur Varirer 2.2")).empty(); }, 30s))
-        << "the document did not open: " << LogText();
+        << "the document did not open: " << LogText() << "\n" << xvfb_->Describe();
     ASSERT_NO_FATAL_FAILURE(ReadGeometry());
     ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
   }

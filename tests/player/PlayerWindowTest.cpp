@@ -160,7 +160,8 @@ TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   const fs::path package = dir_ / "Story.mrpak";
   playtest::WriteBalloonPackage(package);
   StartPlayer(package);
-  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s)) << "the window never ticked";
+  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s))
+      << "the window never ticked; " << xvfb_->Describe();
 
   const Box first = SettledBalloon();
   ASSERT_FALSE(first.Empty()) << "the balloon is not drawn";
@@ -186,7 +187,8 @@ TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolu
   ASSERT_TRUE(relative.is_relative());
 
   StartPlayer(relative);
-  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s)) << "the window never ticked";
+  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s))
+      << "the window never ticked; " << xvfb_->Describe();
   std::string window;
   int width = 0, height = 0;
   ASSERT_TRUE(MainWindow(window, width, height));

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ namespace testsupport {
 class XServer {
  public:
   XServer(int width, int height, const std::filesystem::path& logFile,
-          std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+          std::chrono::milliseconds timeout = std::chrono::seconds(20))
+      : logFile_(logFile) {
     std::filesystem::create_directories(logFile.parent_path());
     int fds[2];
     if (::pipe(fds) != 0) return;
@@ -51,6 +54,16 @@ class XServer {
   // ":N", empty when the server did not start.
   const std::string& Display() const { return display_; }
 
+  // For a failure message when a program could not reach the server: whether it still runs, and
+  // what it wrote.
+  std::string Describe() {
+    std::ifstream in(logFile_);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    return "Xvfb on " + (display_.empty() ? std::string("no display") : display_) +
+           (process_ && process_->Running() ? ", running" : ", not running") +
+           (log.empty() ? std::string(", wrote nothing") : "; its output:\n" + log);
+  }
+
   // The environment of a program under test on this server: Qt on X, sound through OpenAL's
   // silent null output, HOME in the test's scratch folder and a private runtime folder (made here).
   std::vector<std::string> ProgramEnvironment(const std::filesystem::path& home,
@@ -62,6 +75,7 @@ class XServer {
   }
 
  private:
+  std::filesystem::path logFile_;
   std::optional<ChildProcess> process_;
   std::string display_;
 };
