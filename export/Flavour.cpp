@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "export/ScriptEscape.h"
 #include "export/ScriptText.h"
 
 namespace exporter {
@@ -31,14 +32,18 @@ std::array<std::string_view, 12> LibraryFiles(Flavour flavour) {
 bool WriteHtmlPage(Flavour flavour, const std::filesystem::path& path, std::string_view baseName) {
   ScriptFile file;
   if (!file.Open(path)) return false;
-  const std::string base(baseName);
+  // The page's file title, as the story script's path and, in the second flavour, as the
+  // canvases' ids and the texts that name them.
+  const std::string src = UrlPathText(baseName) + ".js";
+  const std::string id = HtmlAttributeText(baseName);
+  const std::string idText = HtmlAttributeText(EscapeScriptString(baseName, false));
   file << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n";
   if (flavour == Flavour::Nivolux3D) {
     file << "<meta charset=\"UTF-8\">\n"
             "<title>Vurur Varirer Web Player</title>\n"
             "<link type=\"text/css\" rel=\"stylesheet\" href=\"fullScreen.css\" />\n"
             "<script type=\"text/javascript\" src=\"lib/RiravErizuvo.js\"></script>\n"
-         << "<script type=\"text/javascript\" src=\"" << base << ".js\"></script>\n"
+         << "<script type=\"text/javascript\" src=\"" << src << "\"></script>\n"
          << "<script type=\"text/javascript\">\n\n</script>\n"
             "</head>\n"
             "<body onload=\"initWebGL(true);\">\n"
@@ -49,12 +54,13 @@ bool WriteHtmlPage(Flavour flavour, const std::filesystem::path& path, std::stri
             "\t<title>Vurur Varirer Web Player</title>\n"
             "\t<link type=\"text/css\" rel=\"stylesheet\" href=\"fullScreen.css\" />\n"
             "\t<script type=\"text/javascript\" src=\"lib/RiravErizuvo.js\"></script>\n"
-         << "\t<script type=\"text/javascript\" src=\"" << base << ".js\"></script>\n"
+         << "\t<script type=\"text/javascript\" src=\"" << src << "\"></script>\n"
          << "\t<script type=\"text/javascript\">\n\n\t</script>\n"
             "</head>\n"
-         << "<body onload='initWebGL(\"" << base << "-Canvas\",\"" << base << "-Canvas2D\",true);'>\n"
-         << "\t<canvas id=\"" << base << "-Canvas\" width=\"800\" height=\"600\"></canvas>\n"
-         << "\t<canvas style='visibility:hidden;' id='" << base
+         << "<body onload='initWebGL(\"" << idText << "-Canvas\",\"" << idText
+         << "-Canvas2D\",true);'>\n"
+         << "\t<canvas id=\"" << id << "-Canvas\" width=\"800\" height=\"600\"></canvas>\n"
+         << "\t<canvas style='visibility:hidden;' id='" << id
          << "-Canvas2D' width='1024' height='1024'></canvas>\n";
   }
   file << "</body>\n</html>\n";

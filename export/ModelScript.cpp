@@ -4,6 +4,7 @@
 #include <string>
 
 #include "export/RowKind.h"
+#include "export/ScriptClassName.h"
 #include "export/ScriptEscape.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -169,7 +170,7 @@ bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
   ScriptFile file;
   if (!file.Open(path)) return false;
   const scene::CModel& model = scene.m_models[index];
-  const std::string className = path.stem().string();
+  const std::string className = ScriptClassName(platform::FromUtf8(path.stem().string()));
   file << "var " << className << " = function()\n{\n\tthis.init();\n\n";
 
   const std::int32_t first = model.m_firstMaterial;

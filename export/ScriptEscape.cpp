@@ -24,4 +24,39 @@ std::string EscapeScriptString(std::string_view text, bool joinLines) {
   return out;
 }
 
+std::string UrlPathText(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool special = byte < 0x20 || byte == 0x7F || c == '%' || c == '#' || c == '?' ||
+                         c == '"' || c == '\'' || c == '<' || c == '>' || c == '&' || c == '\\';
+    if (!special) {
+      out += c;
+      continue;
+    }
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
+std::string HtmlAttributeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
 }  // namespace exporter

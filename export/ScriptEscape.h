@@ -12,6 +12,16 @@ namespace exporter {
 // back into a line break; without it a CR LF pair becomes \r\n.
 std::string EscapeScriptString(std::string_view text, bool joinLines);
 
+// A file name (UTF-8) as the path of a URL inside a quoted HTML attribute: the characters that
+// would end the path, start an escape, end the attribute or, in a browser, turn into a slash
+// ("%", "#", "?", both quotes, "<", ">", "&", the backslash and control characters) become %XX;
+// everything else, spaces and non-ASCII text included, stays as it is.
+std::string UrlPathText(std::string_view name);
+
+// Text for an HTML attribute value in single or double quotes: "&", "<", ">" and both quotes
+// become character references.
+std::string HtmlAttributeText(std::string_view text);
+
 // The line join of balloon words: the full-width yen sign and full-width small n.
 inline constexpr std::string_view kLineJoin = "\xEF\xBF\xA5\xEF\xBD\x8E";
 

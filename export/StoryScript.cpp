@@ -3,6 +3,7 @@
 #include "engine/audio/SoundName.h"
 #include "export/ModelScript.h"
 #include "export/RowKind.h"
+#include "export/ScriptClassName.h"
 #include "export/ScriptEscape.h"
 #include "export/ScriptText.h"
 #include "platform/Encoding.h"
@@ -83,12 +84,12 @@ bool WriteStoryScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
     for (std::size_t k = 0; k < j && !repeated; ++k) repeated = rows[k].m_name == rows[j].m_name;
     if (repeated) continue;
     out += "document.write('<script type=\"text/javascript\" src=\"models/";
-    out += EscapeScriptString(Utf8(rows[j].m_name), false);
+    out += EscapeScriptString(UrlPathText(Utf8(rows[j].m_name)), false);
     out += ".js\"></script>');\n";
   }
   out += "\nvar VarirerWebPlayer = function(models,audios,ext)\n{\n\tmodels.push(new VarirerCamera());\n";
   for (std::size_t j = 1; j < rows.size(); ++j) {
-    out += "\tmodels.push(new " + Utf8(rows[j].m_name) + "());\n";
+    out += "\tmodels.push(new " + ScriptClassName(rows[j].m_name) + "());\n";
   }
   out += "\tvar sounds = [";
   for (std::size_t i = 0; i + 1 < sounds.size(); ++i) {

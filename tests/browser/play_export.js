@@ -103,17 +103,37 @@ async function clickBalloonWith(page, text) {
   return target.row;
 }
 
-async function playFlavour(flavour, pageName) {
-  console.log("== " + flavour);
-  const folder = path.resolve(outDir, flavour);
+// A copy of the demo story whose model rows and page carry names the browser cannot take as they
+// are: a dash and a space, a name the player library holds, one the window holds, and a page
+// name with a quote and a hash.
+function awkwardStory() {
+  const folder = path.resolve(outDir, "awkward-source");
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.cpSync(path.dirname(documentPath), folder, { recursive: true });
+  const storyPath = path.join(folder, "story.json");
+  const story = JSON.parse(fs.readFileSync(storyPath, "utf8"));
+  const renamed = { Usagi: "うさぎ 2-号", Robo: "Material", Stage: "name" };
+  for (const row of story.rows) if (renamed[row.name]) row.name = renamed[row.name];
+  fs.writeFileSync(storyPath, JSON.stringify(story));
+  const document = path.join(folder, "Awkward.varirer");
+  execFileSync(cli, ["build", storyPath, "-o", document], { stdio: ["ignore", "ignore", "inherit"] });
+  return document;
+}
+
+// Exports the document in one flavour and plays it. The whole walk runs through the balloons,
+// the question, the check boxes and the sounds; otherwise the page is played up to the first
+// drawn frame.
+async function playFlavour(flavour, pageName, { document = documentPath, label = flavour, whole = true } = {}) {
+  console.log("== " + label);
+  const folder = path.resolve(outDir, label.replace(/[^A-Za-z0-9]+/g, "-"));
   fs.rmSync(folder, { recursive: true, force: true });
   fs.mkdirSync(folder, { recursive: true });
-  const output = JSON.parse(execFileSync(cli, ["export-web", documentPath, "-o", path.join(folder, pageName),
+  const output = JSON.parse(execFileSync(cli, ["export-web", document, "-o", path.join(folder, pageName),
     "--flavour", flavour], { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] }));
-  check(output.failedConversions === 0, flavour + ": every sound converted");
+  check(output.failedConversions === 0, label + ": every sound converted");
   const sounds = fs.readdirSync(path.join(folder, "sounds"));
   check(sounds.filter((s) => s.endsWith(".mp3")).length === output.sounds &&
-        sounds.filter((s) => s.endsWith(".ogg")).length === output.sounds, flavour + ": one MP3 and one Ogg per sound");
+        sounds.filter((s) => s.endsWith(".ogg")).length === output.sounds, label + ": one MP3 and one Ogg per sound");
 
   const { server, requested } = await serve(folder);
   const port = server.address().port;
@@ -132,14 +152,15 @@ async function playFlavour(flavour, pageName) {
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
     page.on("response", (r) => { if (r.status() >= 400 && !/favicon\.ico$/.test(r.url())) errors.push(r.status() + " " + r.url()); });
-    await page.goto(`http://127.0.0.1:${port}/${pageName}`);
-    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+    await page.goto(`http://127.0.0.1:${port}/${encodeURIComponent(pageName)}`);
+    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 })
+      .catch((e) => { throw new Error(label + ": the player did not start: " + (errors.join(" | ") || e.message)); });
 
     // Frame 0 fades in from black and then moves on by itself.
     const fading = await page.evaluate(() => ({ frame: varirerPlayer.frame, level: varirerPlayer.fadeLevel }));
     await page.screenshot({ path: path.join(folder, "fade.png") });
     const fadeStats = await canvasStats(page);
-    check(fading.frame === 0 && fading.level > 0 && fading.level < 1, flavour + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
+    check(fading.frame === 0 && fading.level > 0 && fading.level < 1, label + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
     await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
       null, { timeout: 120000 });
     await page.waitForTimeout(300);
@@ -147,67 +168,69 @@ async function playFlavour(flavour, pageName) {
     const stats = await canvasStats(page);
     console.log("     " + JSON.stringify(stats));
     const brightness = (c) => c[0] + c[1] + c[2];
-    check(brightness(stats.all) > brightness(fadeStats.all) + 20, flavour + ": the picture brightens as the fade ends");
-    check(stats.sky[2] > stats.sky[0] + 40 && stats.sky[2] > 150, flavour + ": the sky is blue at the top");
-    check(stats.ground[0] > stats.ground[2] + 20, flavour + ": the ground is brown at the bottom");
-    check(stats.pink > 200, flavour + ": the rabbit is drawn");
-    check(stats.green > 100, flavour + ": the robot is drawn");
+    check(brightness(stats.all) > brightness(fadeStats.all) + 20, label + ": the picture brightens as the fade ends");
+    check(stats.sky[2] > stats.sky[0] + 40 && stats.sky[2] > 150, label + ": the sky is blue at the top");
+    check(stats.ground[0] > stats.ground[2] + 20, label + ": the ground is brown at the bottom");
+    check(stats.pink > 200, label + ": the rabbit is drawn");
+    check(stats.green > 100, label + ": the robot is drawn");
 
-    // The balloon's words went through the hidden 2D canvas into its texture.
-    const words = await page.evaluate(() => {
-      const sprite = varirerPlayer.sprite, c = sprite.canvas.getContext("2d");
-      const data = c.getImageData(0, 0, sprite.canvas.width, sprite.canvas.height).data;
-      // Ink: pixels much darker than the balloon's white.
-      let inked = 0;
-      for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 300) inked++;
-      return { drawn: sprite.lastDrawn, inked };
-    });
-    check(/ウサギ/.test(words.drawn) && words.inked > 2000, flavour + ": the balloon's words are drawn (" + words.inked + " inked pixels)");
-    check(stats.dark > 300, flavour + ": dark words and outlines show on the canvas");
+    if (whole) {
+      // The balloon's words went through the hidden 2D canvas into its texture.
+      const words = await page.evaluate(() => {
+        const sprite = varirerPlayer.sprite, c = sprite.canvas.getContext("2d");
+        const data = c.getImageData(0, 0, sprite.canvas.width, sprite.canvas.height).data;
+        // Ink: pixels much darker than the balloon's white.
+        let inked = 0;
+        for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 300) inked++;
+        return { drawn: sprite.lastDrawn, inked };
+      });
+      check(/ウサギ/.test(words.drawn) && words.inked > 2000, label + ": the balloon's words are drawn (" + words.inked + " inked pixels)");
+      check(stats.dark > 300, label + ": dark words and outlines show on the canvas");
 
-    // A click beside the balloons does nothing; a click where the balloon is moves on.
-    await page.mouse.click(790, 10);
-    check(await page.evaluate(() => varirerPlayer.frame) === 1, flavour + ": a click beside the balloons does not advance");
-    const target = await clickBalloonWith(page, "ウサギ");
-    check(target > 0, flavour + ": a balloon is under some point of the canvas");
-    if (target) {
-      const after = await page.evaluate(() => varirerPlayer.frame);
-      check(after === 2, flavour + ": the click on the balloon advances to frame 2 (now " + after + ")");
-      await page.waitForFunction(() => varirerPlayer.t >= 1, null, { timeout: 120000 });
-      await page.waitForTimeout(300);
-      await page.screenshot({ path: path.join(folder, "frame2.png") });
-      const next = await page.evaluate(() => varirerPlayer.sprite.lastDrawn);
-      check(/ロボ/.test(next), flavour + ": the next balloon's words are drawn");
+      // A click beside the balloons does nothing; a click where the balloon is moves on.
+      await page.mouse.click(790, 10);
+      check(await page.evaluate(() => varirerPlayer.frame) === 1, label + ": a click beside the balloons does not advance");
+      const target = await clickBalloonWith(page, "ウサギ");
+      check(target > 0, label + ": a balloon is under some point of the canvas");
+      if (target) {
+        const after = await page.evaluate(() => varirerPlayer.frame);
+        check(after === 2, label + ": the click on the balloon advances to frame 2 (now " + after + ")");
+        await page.waitForFunction(() => varirerPlayer.t >= 1, null, { timeout: 120000 });
+        await page.waitForTimeout(300);
+        await page.screenshot({ path: path.join(folder, "frame2.png") });
+        const next = await page.evaluate(() => varirerPlayer.sprite.lastDrawn);
+        check(/ロボ/.test(next), label + ": the next balloon's words are drawn");
 
-      // On through the question (a prompt asks the name) to the check boxes, then back.
-      page.on("dialog", (dialog) => dialog.accept("たろう"));
-      await clickBalloonWith(page, "ロボ");
-      await clickBalloonWith(page, "名前=");
-      const asked = await page.evaluate(() => ({ frame: varirerPlayer.frame, answers: varirerPlayer.answers }));
-      check(asked.frame === 4 && asked.answers.length === 1 && asked.answers[0] === "名前=たろう",
-        flavour + ": the question's answer is kept (" + JSON.stringify(asked) + ")");
-      const box = await clickBalloonWith(page, "りんご=");
-      const ticked = await page.evaluate((row) => varirerPlayer.models[row]._materials[1].color.slice(0, 3), box);
-      check(ticked.every((c) => c === 0) && await page.evaluate(() => varirerPlayer.frame) === 4,
-        flavour + ": a check box balloon ticks and stays on its frame");
-      await page.waitForTimeout(200);
-      await page.screenshot({ path: path.join(folder, "checkbox.png") });
-      await page.mouse.click(5, 595);  // the back button's corner
-      await page.waitForFunction(() => !varirerPlayer.goingBack && varirerPlayer.t >= 1, null, { timeout: 120000 });
-      check(await page.evaluate(() => varirerPlayer.frame) === 3, flavour + ": the back button returns to frame 3");
+        // On through the question (a prompt asks the name) to the check boxes, then back.
+        page.on("dialog", (dialog) => dialog.accept("たろう"));
+        await clickBalloonWith(page, "ロボ");
+        await clickBalloonWith(page, "名前=");
+        const asked = await page.evaluate(() => ({ frame: varirerPlayer.frame, answers: varirerPlayer.answers }));
+        check(asked.frame === 4 && asked.answers.length === 1 && asked.answers[0] === "名前=たろう",
+          label + ": the question's answer is kept (" + JSON.stringify(asked) + ")");
+        const box = await clickBalloonWith(page, "りんご=");
+        const ticked = await page.evaluate((row) => varirerPlayer.models[row]._materials[1].color.slice(0, 3), box);
+        check(ticked.every((c) => c === 0) && await page.evaluate(() => varirerPlayer.frame) === 4,
+          label + ": a check box balloon ticks and stays on its frame");
+        await page.waitForTimeout(200);
+        await page.screenshot({ path: path.join(folder, "checkbox.png") });
+        await page.mouse.click(5, 595);  // the back button's corner
+        await page.waitForFunction(() => !varirerPlayer.goingBack && varirerPlayer.t >= 1, null, { timeout: 120000 });
+        check(await page.evaluate(() => varirerPlayer.frame) === 3, label + ": the back button returns to frame 3");
+      }
+
+      // The audio elements load the converted files; the looping tune of the first frame plays.
+      await page.waitForFunction(() => varirerPlayer.audios.every((a) => a.readyState >= 1 || a.error),
+        null, { timeout: 60000 });
+      const audio = await page.evaluate(() => varirerPlayer.audios.map((a) => ({
+        src: a.currentSrc, ready: a.readyState, error: a.error ? a.error.code : 0, duration: a.duration,
+        paused: a.paused, loop: a.loop })));
+      check(audio.length === output.sounds && audio.every((a) => a.error === 0 && a.duration > 0 && /\.mp3$/.test(a.src)),
+        label + ": every audio element loaded its MP3");
+      check(audio.some((a) => /bgm\.mp3$/.test(a.src) && !a.paused && a.loop), label + ": the looping tune plays");
+      check(requested.some((u) => /^\/sounds\/.*\.mp3$/.test(u)), label + ": the page fetched the converted sounds");
     }
-
-    // The audio elements load the converted files; the looping tune of the first frame plays.
-    await page.waitForFunction(() => varirerPlayer.audios.every((a) => a.readyState >= 1 || a.error),
-      null, { timeout: 60000 });
-    const audio = await page.evaluate(() => varirerPlayer.audios.map((a) => ({
-      src: a.currentSrc, ready: a.readyState, error: a.error ? a.error.code : 0, duration: a.duration,
-      paused: a.paused, loop: a.loop })));
-    check(audio.length === output.sounds && audio.every((a) => a.error === 0 && a.duration > 0 && /\.mp3$/.test(a.src)),
-      flavour + ": every audio element loaded its MP3");
-    check(audio.some((a) => /bgm\.mp3$/.test(a.src) && !a.paused && a.loop), flavour + ": the looping tune plays");
-    check(requested.some((u) => /^\/sounds\/.*\.mp3$/.test(u)), flavour + ": the page fetched the converted sounds");
-    check(errors.length === 0, flavour + ": no console errors" + (errors.length ? ": " + errors.join(" | ") : ""));
+    check(errors.length === 0, label + ": no console errors" + (errors.length ? ": " + errors.join(" | ") : ""));
   } finally {
     await browser.close();
     server.close();
@@ -218,6 +241,8 @@ async function playFlavour(flavour, pageName) {
   try {
     await playFlavour("Nivolux3D", "demo.html");
     await playFlavour("Kestrum3D", "story.html");
+    await playFlavour("Kestrum3D", "Taro's story #1.html",
+      { document: awkwardStory(), label: "awkward names", whole: false });
   } catch (e) {
     failures.push(String(e && e.stack || e));
     console.error(e);
