@@ -3,6 +3,8 @@
 // without errors, the fade of the first frame runs and moves on, the canvas shows the sky, the
 // ground and the models, the balloon's words are drawn, a click on the balloon advances the
 // frame and the audio elements load the converted sounds. Screenshots land in OUT_DIR/<flavour>/.
+// Then a copy of the demo whose rows and page have names the browser cannot take as they are is
+// exported and played up to its first drawn frame.
 //
 // usage: node play_export.js VARIRER_CLI DOC.varirer OUT_DIR
 "use strict";
