@@ -149,6 +149,10 @@ RunPlan WriteRunPackage(const fs::path& documentPath, scene::DOrezErodoz3O& scen
   plan.packagePath = RunPackagePath(documentPath);
   plan.playerPath = platform::ProgramFolder() / "Player";
   plan.arguments = {plan.packagePath.string()};
+  if (plan.packagePath.empty()) {
+    plan.error = {"no folder of the user's own to write the package into", {}};
+    return plan;
+  }
   plan.error =
       Attempt(plan.packagePath, [&] { WritePackage(plan.packagePath, scene, rows, audio); });
   return plan;

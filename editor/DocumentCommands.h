@@ -36,6 +36,12 @@ inline constexpr std::u16string_view kPlayerStartFailedText = u"Playerを起動�
 // Message box prefix when a document cannot be written or read (the detail follows on a new line).
 inline constexpr std::u16string_view kSaveFailedText = u"ファイルを保存できませんでした";
 inline constexpr std::u16string_view kOpenFailedText = u"ファイルを開けませんでした";
+// Message box when a model file of the document cannot be read (its full path and the reason
+// follow on new lines).
+inline constexpr std::u16string_view kModelReadFailedText = u"モデルファイルを読み込めませんでした";
+// The question before Remove model ("%1" is the row's name); the removal cannot be undone.
+inline constexpr std::u16string_view kRemoveModelQuestion =
+    u"モデル「%1」を削除しますか?\n削除は元に戻せません。";
 // File-dialog filters in Qt's form ("label (patterns)" joined by ";;") and default suffixes.
 inline constexpr std::u16string_view kDocumentFilter = u"Vurur Varirerファイル(*.varirer)";
 inline constexpr std::u16string_view kDocumentSuffix = u"varirer";
@@ -117,8 +123,9 @@ bool ImportModel(const std::filesystem::path& file, const std::filesystem::path&
 // (frame and row are kept) and this returns true.
 bool CanReload(const std::filesystem::path& documentPath);
 
-// Run: Main.mrpak is written (m_fileKind := "mrpak") in the document folder, or in the program
-// folder for a document never saved; then the Player beside the editor is to be started on it.
+// Run: Main.mrpak is written (m_fileKind := "mrpak") in the document folder, or in the user's
+// runtime folder for a document never saved; then the Player beside the editor is to be started
+// on it.
 struct RunPlan {
   FileError error;                     // the package could not be written: nothing to start
   std::filesystem::path packagePath;   // Main.mrpak written

@@ -9,6 +9,47 @@
 
 namespace editor {
 
+namespace {
+
+// The story settings a document stores. The archive reads them in place, so a file that breaks
+// off leaves some of its own values beside those of the story before it.
+struct StorySettings {
+  std::int32_t frameCount, playerMode, cameraMoveTime, fadeTime;
+  scene::COLORREF backColor, fontColor;
+  float fieldOfView, fontSize, nearClip, farClip;
+  std::u16string soundFolder;
+
+  static StorySettings Of(const scene::DOrezErodoz3O& s) {
+    return {s.m_frameCount, s.m_playerMode, s.m_cameraMoveTime, s.m_fadeTime,
+            s.m_backColor,  s.m_fontColor,  s.m_fieldOfView,    s.m_fontSize,
+            s.m_nearClip,   s.m_farClip,    s.m_soundFolder};
+  }
+  void PutBack(scene::DOrezErodoz3O& s) const {
+    s.m_frameCount = frameCount;
+    s.m_playerMode = playerMode;
+    s.m_cameraMoveTime = cameraMoveTime;
+    s.m_fadeTime = fadeTime;
+    s.m_backColor = backColor;
+    s.m_fontColor = fontColor;
+    s.m_fieldOfView = fieldOfView;
+    s.m_fontSize = fontSize;
+    s.m_nearClip = nearClip;
+    s.m_farClip = farClip;
+    s.m_soundFolder = soundFolder;
+  }
+};
+
+// The reason a model file was not read, for the message that names it.
+std::string ModelReadReason(const std::filesystem::path& file, int code) {
+  std::error_code ec;
+  if (code == importer::kLoadCannotOpen && !std::filesystem::exists(file, ec)) {
+    return "no such file";
+  }
+  return std::string(importer::LoadResultText(code));
+}
+
+}  // namespace
+
 bool HasDocumentExtension(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
@@ -47,6 +88,7 @@ OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O
   }
   const std::int32_t frame = scene.m_frame;
   const std::int32_t selectedRow = scene.m_selectedRow;
+  const StorySettings settingsBefore = StorySettings::Of(scene);
 
   scene.m_fileKind = u"varirer";
   scene.ResetScene();
@@ -65,6 +107,10 @@ OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O
   }
   if (!outcome.message.empty()) {
     outcome.status = OpenStatus::Unreadable;
+    settingsBefore.PutBack(scene);
+    scene.ResetScene();
+    rows.clear();
+    importer::LoadManipulatorModels(scene);
     return outcome;
   }
 
@@ -75,9 +121,12 @@ OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::filesystem::path file = ModelFilePath(folder, k, files[k]);
     scene.m_models.emplace_back();
-    if (!importer::ReadModelFile(scene, platform::FromUtf8(file.string()), scene.m_models.back())) {
+    const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
+                                                     scene.m_models.back());
+    if (result != importer::kLoadOk) {
       outcome.status = OpenStatus::ModelFailed;
       outcome.failedModel = file;
+      outcome.message = ModelReadReason(file, result);
       return outcome;
     }
   }
@@ -93,7 +142,10 @@ OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O
 }
 
 std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath) {
-  if (documentPath.empty()) return platform::ProgramFolder() / "Main.mrpak";
+  if (documentPath.empty()) {
+    const std::filesystem::path runtime = platform::UserRuntimeFolder();
+    return runtime.empty() ? std::filesystem::path() : runtime / "Main.mrpak";
+  }
   return DocumentFolder(documentPath) / "Main.mrpak";
 }
 

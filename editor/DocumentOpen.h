@@ -29,7 +29,7 @@ enum class OpenStatus {
 
 struct OpenOutcome {
   OpenStatus status = OpenStatus::Opened;
-  std::string message;                // why the file could not be read
+  std::string message;                // why the document or the model file could not be read
   std::filesystem::path failedModel;  // the full path of the model file that failed
 };
 
@@ -54,15 +54,18 @@ void RefreshSoundBank(
 
 // Opens the document at path into the scene, rows and sound bank. The current frame and selected
 // row are kept (both 0 when either was negative). A model file that fails ends the open; the
-// caller shows its full path (the editor in a message box, varirer-cli on stderr). The process's
-// current directory is not changed: every stored path is resolved explicitly.
+// caller shows its full path and the reason (the editor in a message box, varirer-cli on stderr).
+// A file that cannot be read as a document leaves a new, empty story with the settings of the
+// story before it, as New would: nothing of the half-read file stays to be saved over anything.
+// The process's current directory is not changed: every stored path is resolved explicitly.
 OpenOutcome OpenDocument(
     const std::filesystem::path& path, scene::DOrezErodoz3O& scene, scene::RowList& rows,
     std::unique_ptr<engine::audio::CAudio>& audio,
     const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
-// The package path of the run command: Main.mrpak in the document's folder, or in the program
-// folder for a document without a path.
+// The package path of the run command: Main.mrpak in the document's folder, or, for a document
+// without a path, in the user's runtime folder (the program folder may be read-only, and its own
+// Main.mrpak is the package Player opens by default). Empty when that folder is not available.
 std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath);
 
 // Writes the scene, rows, models, materials and the sounds of the bank (may be null: no sounds)

@@ -38,7 +38,8 @@ void CViewGestures::LButtonDown(std::int32_t x, std::int32_t y) {
     recorded = true;
   }
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-  if (engine::PickHandle(m_scene, m_rows, fx, fy)) {
+  m_handleDrag = engine::PickHandle(m_scene, m_rows, fx, fy);
+  if (m_handleDrag) {
     // The whole handle drag that follows is one undo step.
     if (!recorded) RecordUndoStep(m_scene, m_rows);
   } else if (engine::PickModel(m_scene, m_rows, fx, fy)) {
@@ -62,6 +63,7 @@ void CViewGestures::MButtonDown(std::int32_t x, std::int32_t y) {
 bool CViewGestures::LButtonUp() {
   const bool held = m_leftDown;
   m_leftDown = false;
+  m_handleDrag = false;
   return held;
 }
 
@@ -112,7 +114,8 @@ void CViewGestures::MouseMove(std::int32_t x, std::int32_t y, std::uint32_t flag
     camera.m_position.y -= dy;
     if (camera.m_position.z > -100.0f) camera.m_position.z = -100.0f;
   } else if (m_leftDown) {
-    if (engine::DragSelection(m_scene, m_rows, dx, dy)) {
+    // Only a press on a handle starts a drag: it recorded the undo step the drag's edits need.
+    if (m_handleDrag && engine::DragSelection(m_scene, m_rows, dx, dy)) {
       m_ports.ShowSelectedValues();
       m_ports.SetModified();
     }

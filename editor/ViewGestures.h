@@ -59,8 +59,8 @@ class CViewGestures {
   //    along its heading by dx - dy, middle raises it by dx - dy, right turns it by dy / 10 and
   //    dx / 10; in each case, also with no button, the document is marked modified;
   //  - other rows: left + right zooms the free camera by (dx - dy) / 200 (scale floor 0.001),
-  //    middle or left with control pans it (z never above -100), left drags the handle, right
-  //    turns the free camera by dy / 4 and dx / 4.
+  //    middle or left with control pans it (z never above -100), left drags the handle hit by the
+  //    press (nothing when it hit none), right turns the free camera by dy / 4 and dx / 4.
   void MouseMove(std::int32_t x, std::int32_t y, std::uint32_t flags);
 
   // A wheel turn (120 per notch): scales the camera row's cell by delta / 2000 on each axis with
@@ -92,6 +92,8 @@ class CViewGestures {
   bool m_leftDown = false;
   bool m_rightDown = false;
   bool m_middleDown = false;
+  // The left press hit a handle (and recorded the undo step of the drag).
+  bool m_handleDrag = false;
   std::int32_t m_lastX = 0;
   std::int32_t m_lastY = 0;
   bool m_keyLeft = false;

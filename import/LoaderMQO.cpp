@@ -459,6 +459,25 @@ void LoaderMQO::ReadFaceLine(scene::CModel& model) {
   model.m_faces.push_back(std::move(face));
 }
 
+std::string_view LoadResultText(int code) {
+  switch (code) {
+    case kLoadOk:
+      return "read";
+    case kLoadMalformed:
+      return "the file is malformed";
+    case kLoadEndOfFile:
+      return "the file ends inside a chunk";
+    case kLoadNotMqo:
+      return "the file is not a Metasequoia document";
+    case kLoadBadFormat:
+      return "the file's format or version is not supported";
+    case kLoadCannotOpen:
+      return "the file cannot be opened";
+    default:
+      return "the file cannot be read";
+  }
+}
+
 int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
                         scene::CModel& model) {
   const std::filesystem::path file = FindFileIgnoringCase(platform::NativePath(path));

@@ -25,6 +25,9 @@ inline constexpr int kLoadNotMqo = -3;        // the first line is not a Metaseq
 inline constexpr int kLoadBadFormat = -4;     // unsupported format line or version
 inline constexpr int kLoadCannotOpen = -5;    // the file could not be opened (ReadModelFileResult)
 
+// Why a read ended, in words for a message: the reason of a result code other than kLoadOk.
+std::string_view LoadResultText(int code);
+
 // Reads the model file at path (either separator) into model. Texture names resolve against the
 // model file's folder; the process's current directory is neither used nor changed. Returns true
 // only when the whole file was read and the draw lists were built.

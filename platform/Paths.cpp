@@ -2,6 +2,11 @@
 
 #include "platform/Encoding.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -15,6 +20,26 @@ std::filesystem::path ProgramFolder() {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::filesystem::current_path(ec);
   return exe.parent_path();
+}
+
+std::filesystem::path UserRuntimeFolder() {
+  std::filesystem::path folder;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    folder = std::filesystem::path(runtime) / "varirer";
+  } else {
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    folder = temporary / ("varirer-" + std::to_string(::getuid()));
+  }
+  ::mkdir(folder.c_str(), 0700);  // may exist already: checked below
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      info.st_uid != ::getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return {};
+  }
+  return folder;
 }
 
 std::u16string FolderOf(std::u16string_view path) {

@@ -10,6 +10,12 @@ namespace platform {
 // The folder holding the running program (from /proc/self/exe), without a trailing separator.
 std::filesystem::path ProgramFolder();
 
+// A folder of the user's own for files that live as long as the session: "varirer" in
+// $XDG_RUNTIME_DIR, or without that variable "varirer-UID" in the temporary folder. Made with
+// mode 0700 when missing. Empty when it cannot be made, or when what stands there is not a folder
+// owned by this user (a folder of another user in a shared temporary folder is never written).
+std::filesystem::path UserRuntimeFolder();
+
 // The part of a path up to (not including) its last '\' or '/'; empty when there is none.
 std::u16string FolderOf(std::u16string_view path);
 

@@ -30,6 +30,7 @@ void DOrezErodoz3O::ResetScene() {
   m_gazedRow = 0;
   m_frame = 0;
   m_selectedRow = -1;
+  m_dragAxis = -1;  // a handle of the story before is no handle of the next one
   m_undoPositions.clear();
   m_redoPositions.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/SoundName.h"
 #include "platform/Messages.h"
 
 namespace editor::panes {
@@ -38,22 +39,51 @@ bool AnimationList::IsSoundList() const {
   return row >= m_scene.m_models.size() || m_scene.m_models[row].m_animations.empty();
 }
 
-void AnimationList::ListItems() {
-  m_items.clear();
-  const auto& cell = Cell();
+std::vector<std::u16string> AnimationList::CurrentNames() const {
+  std::vector<std::u16string> names;
   if (IsSoundList()) {
-    if (!m_audio) return;
-    for (const auto& sound : m_audio->m_sounds) m_items.push_back({sound.m_name, u""});
-    const std::int32_t looping = cell.m_loop ? m_audio->FindSound(cell.m_sound) : -1;
+    if (m_audio) {
+      for (const auto& sound : m_audio->m_sounds) names.push_back(sound.m_name);
+    }
+    return names;
+  }
+  const auto& model = m_scene.m_models[static_cast<std::size_t>(m_scene.m_selectedRow)];
+  for (std::size_t i = 0; i < model.m_animations.size(); ++i) {
+    names.push_back(i < model.m_animationNames.size() ? model.m_animationNames[i] : u"");
+  }
+  return names;
+}
+
+bool AnimationList::IsCurrent() const {
+  if (m_showsSounds != IsSoundList()) return false;
+  const auto names = CurrentNames();
+  if (names.size() != m_items.size()) return false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The bank lower-cases its names as it looks sounds up: a sound's name may differ in case
+    // from the one listed and still be the same sound.
+    const bool same = m_showsSounds
+                          ? engine::audio::LowerSoundName(names[i]) ==
+                                engine::audio::LowerSoundName(m_items[i].name)
+                          : names[i] == m_items[i].name;
+    if (!same) return false;
+  }
+  return true;
+}
+
+void AnimationList::ListItems() {
+  m_showsSounds = IsSoundList();
+  m_items.clear();
+  for (auto& name : CurrentNames()) m_items.push_back({std::move(name), u""});
+  const auto& cell = Cell();
+  if (m_showsSounds) {
+    const std::int32_t looping = cell.m_loop && m_audio ? m_audio->FindSound(cell.m_sound) : -1;
     if (looping >= 0 && static_cast<std::size_t>(looping) < m_items.size()) {
       m_items[static_cast<std::size_t>(looping)].loop = kLoopText;
     }
     return;
   }
-  const auto& model = m_scene.m_models[static_cast<std::size_t>(m_scene.m_selectedRow)];
-  for (std::size_t i = 0; i < model.m_animations.size(); ++i) {
-    m_items.push_back({i < model.m_animationNames.size() ? model.m_animationNames[i] : u"",
-                       cell.m_loop ? kLoopText : u""});
+  if (cell.m_loop) {
+    for (auto& item : m_items) item.loop = kLoopText;
   }
 }
 
@@ -94,16 +124,20 @@ void AnimationList::SelectCurrentItem() {
   scene::ApplyFrameAnimations(m_scene, m_rows);
 }
 
-void AnimationList::Assign(std::int32_t index) {
+bool AnimationList::Assign(std::int32_t index) {
+  if (!IsCurrent()) {
+    Rebuild();
+    return false;
+  }
   if (IsSoundList()) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return true;
     const std::u16string name = m_items[static_cast<std::size_t>(index)].name;
     if (ValidRow()) {
       m_rows[static_cast<std::size_t>(m_scene.m_selectedRow)].SetSound(m_scene.m_frame, name);
     }
     if (!m_audio || m_audio->Play(name) < 0) platform::DebugOutput(u"Failed play wav.\n");
     m_selected = index;
-    return;
+    return true;
   }
   auto* model = SelectedModel();
   model->m_currentAnimation = index;
@@ -112,10 +146,15 @@ void AnimationList::Assign(std::int32_t index) {
   m_rows[static_cast<std::size_t>(m_scene.m_selectedRow)].SetAnimation(
       m_scene.m_frame, named ? model->m_animationNames[static_cast<std::size_t>(index)] : u"");
   m_selected = index;
+  return true;
 }
 
-void AnimationList::ToggleLoop(std::int32_t index) {
-  if (!ValidRow() || index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return;
+bool AnimationList::ToggleLoop(std::int32_t index) {
+  if (!IsCurrent()) {
+    Rebuild();
+    return false;
+  }
+  if (!ValidRow() || index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return true;
   const auto& item = m_items[static_cast<std::size_t>(index)];
   const bool loop = item.loop != kLoopText;
   auto& row = m_rows[static_cast<std::size_t>(m_scene.m_selectedRow)];
@@ -123,20 +162,26 @@ void AnimationList::ToggleLoop(std::int32_t index) {
   row.SetLoop(m_scene.m_frame, loop);
   ListItems();
   m_selected = index;
+  return true;
 }
 
-void AnimationList::Clear() {
+bool AnimationList::Clear() {
+  if (!IsCurrent()) {
+    Rebuild();
+    return false;
+  }
   if (IsSoundList()) {
     if (ValidRow()) {
       m_rows[static_cast<std::size_t>(m_scene.m_selectedRow)].SetSound(m_scene.m_frame, u"");
     }
     if (m_audio) m_audio->Play(kStopSound);
-    return;
+    return true;
   }
   auto* model = SelectedModel();
   model->m_currentAnimation = -1;
   model->m_animationFrame = 0;
   m_rows[static_cast<std::size_t>(m_scene.m_selectedRow)].SetAnimation(m_scene.m_frame, u"");
+  return true;
 }
 
 }  // namespace editor::panes

@@ -38,6 +38,9 @@ class AnimationList {
 
   // True when the list shows sounds: no valid selected row, or its model has no animations.
   bool IsSoundList() const;
+  // True while the items are what the selected row offers now: an undo, a removed model or a new
+  // sound bank leaves a list built before them out of date.
+  bool IsCurrent() const;
 
   // Deletes everything and lists the selected row's animations or the sounds, marks "Loop" where
   // the cell loops, sets every model's loop flag from its own cell (animation lists), then selects
@@ -51,15 +54,19 @@ class AnimationList {
   // current animation from frame 0 before the frame's animations are applied again.
   void SelectCurrentItem();
 
+  // The three clicks below act on the items shown. On a list that is no longer current they
+  // change nothing and rebuild it (an item of the old list must not land in another row's cell);
+  // false then.
+  //
   // A left press on item index (-1 for none): the sound is named in the cell and played, or the
   // animation is started and named in the cell (an index outside the names names none).
-  void Assign(std::int32_t index);
+  bool Assign(std::int32_t index);
   // A double-click on item index: the loop flag becomes the opposite of what the item shows,
   // (sound lists) the cell names the item's sound, the items are listed again and index selected.
-  void ToggleLoop(std::int32_t index);
+  bool ToggleLoop(std::int32_t index);
   // A right press: the cell names no sound and every sound stops, or the model's animation stops
   // and the cell names none.
-  void Clear();
+  bool Clear();
 
   const std::vector<ListColumn>& Columns() const { return m_columns; }
   const std::vector<ListItem>& Items() const { return m_items; }
@@ -70,6 +77,8 @@ class AnimationList {
   scene::CModel* SelectedModel();
   const scene::CTimeLineData& Cell() const;
   void ListItems();
+  // The item names the list would show now.
+  std::vector<std::u16string> CurrentNames() const;
 
   scene::DOrezErodoz3O& m_scene;
   scene::RowList& m_rows;
@@ -77,6 +86,7 @@ class AnimationList {
   std::vector<ListColumn> m_columns;
   std::vector<ListItem> m_items;
   std::int32_t m_selected = -1;
+  bool m_showsSounds = true;  // what the items were listed as
 };
 
 }  // namespace editor::panes

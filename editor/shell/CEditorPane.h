@@ -29,7 +29,8 @@ class DocumentHost {
   // The folder the document's stored paths are relative to; empty for a document never saved.
   virtual std::filesystem::path DocumentFolder() const = 0;
   // After a command changed the frame, the selected row or cells: the frame's animations are
-  // started, the timeline repaints and visibility follows the current frame.
+  // started, the timeline repaints, visibility follows the current frame and every pane hears
+  // that the selection changed.
   virtual void Refresh() = 0;
 };
 

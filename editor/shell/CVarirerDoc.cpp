@@ -64,6 +64,9 @@ void CVarirerDoc::Refresh() {
   scene::ApplyFrameAnimations(scene, rows);
   if (repaintTimeline_) repaintTimeline_();
   scene::UpdateVisibility(scene, rows);
+  // The current cell or its values changed: the coordinate pane and the animation list show the
+  // new one, as after a click in the grid.
+  UpdateAllViews(nullptr, kHintSelectionChanged);
 }
 
 void CVarirerDoc::SetPathName(const QString& path) {
@@ -102,15 +105,21 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
     case editor::OpenStatus::NotADocument:
       break;  // nothing was loaded; the views are told all the same
     case editor::OpenStatus::Unreadable:
+      // The scene is a new, empty story now: the path of the story before must go with it, or a
+      // save would write the empty story over that file.
+      SetPathName(QString());
+      SetModifiedFlag(false);
+      UpdateAllViews(nullptr, kHintOpened);
       Warn(Q(editor::kOpenFailedText) + QStringLiteral("\n") + path + QStringLiteral("\n") +
            QString::fromStdString(outcome.message));
-      UpdateAllViews(nullptr, kHintOpened);
       return false;
     case editor::OpenStatus::ModelFailed:
       // The path name is already the document's: the story was read, one model file was not.
       SetPathName(path);
-      Warn(ToQPath(outcome.failedModel));
+      SetModifiedFlag(false);
       UpdateAllViews(nullptr, kHintOpened);
+      Warn(Q(editor::kModelReadFailedText) + QStringLiteral("\n") + ToQPath(outcome.failedModel) +
+           QStringLiteral("\n") + QString::fromStdString(outcome.message));
       return false;
     case editor::OpenStatus::Opened:
       SetPathName(path);
@@ -145,6 +154,8 @@ bool CVarirerDoc::SaveModified() {
 }
 
 void CVarirerDoc::OpenCommand() {
+  // Open drops the story in hand as a recent or dropped file does: the same question first.
+  if (!SaveModified()) return;
   const QString path = QFileDialog::getOpenFileName(window_, kOpenTitle, ToQPath(DocumentFolder()),
                                                     Q(editor::kDocumentFilter));
   if (!path.isEmpty()) OnOpenDocument(path);

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "editor/CommandRules.h"
+#include "editor/DocumentCommands.h"
 #include "editor/shell/CMainFrame.h"
 #include "editor/shell/ExportCommands.h"
 #include "editor/shell/CVarirerDoc.h"
@@ -213,15 +214,26 @@ void CMainFrame::cellCommand(int command) {
 }
 
 void CMainFrame::removeModelCommand() {
+  auto& scene = scene::TheScene();
+  auto& rows = scene::TheRows();
+  const std::int32_t selected = scene.m_selectedRow;
+  if (selected < 1 || static_cast<std::size_t>(selected) >= rows.size()) return;
+  // The removal records no undo step: it is asked for first.
+  const QString question = QString::fromStdU16String(std::u16string(editor::kRemoveModelQuestion))
+                               .arg(QString::fromStdU16String(
+                                   rows[static_cast<std::size_t>(selected)].m_name));
+  if (QMessageBox::question(this, QApplication::applicationDisplayName(), question,
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
   editor::CommandEffect effect;
   view_->makeCurrent();  // the model's buffers are released on the view's device
-  effect = editor::RemoveModel(scene::TheScene(), scene::TheRows());
+  effect = editor::RemoveModel(scene, rows);
   view_->doneCurrent();
   if (effect.modified) doc_->SetModifiedFlag(true);
-  if (effect.refresh) {
-    panes_.repaintTimeline();
-    panes_.showSelectedValues();
-  }
+  // The timeline, the coordinate pane and the animation list show the row now at the selection.
+  if (effect.refresh) doc_->UpdateAllViews(nullptr, kHintSelectionChanged);
 }
 
 void CMainFrame::transformModeCommand(std::int32_t mode) {

@@ -7,7 +7,7 @@ namespace editor::timeline {
 
 namespace {
 
-std::u16string Decimal(std::int32_t value) {
+std::u16string Decimal(std::int64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -49,12 +49,25 @@ PaintPlan PlanGridPaint(const scene::DOrezErodoz3O& scene, const scene::RowList&
   const std::int32_t ch = clientHeight;
   const std::int32_t bottom = std::min(ch, (n - v) * kRowHeight + kHeaderHeight);
   const std::int32_t visibleFrames = (cw - kNameWidth) / kFrameWidth;
-  const std::int32_t lastFrame = h + visibleFrames;
-  const std::int32_t frameCount = scene.m_frameCount;
+  // Frame numbers near the ends of the 32-bit range are reckoned in 64 bits: a stored timeline
+  // may be as long as the stored number allows, and only the visible frames are walked.
+  const std::int64_t lastFrame = std::int64_t{h} + visibleFrames;
+  const std::int64_t lastShown = std::min<std::int64_t>(lastFrame, scene.m_frameCount);
   const std::int32_t selected = scene.m_selectedRow;
   const std::int32_t current = scene.m_frame;
-  auto frameX = [&](std::int32_t f) { return kNameWidth + (f - h) * kFrameWidth; };
+  // Client x of frame f's left edge, held a little outside the client area when f is far off, so
+  // that an outline reaching beyond the view keeps its visible edges.
+  auto frameX = [&](std::int64_t f) {
+    const std::int64_t x = kNameWidth + (f - h) * kFrameWidth;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(x, -2 * kFrameWidth, std::int64_t{cw} + 2 * kFrameWidth));
+  };
   auto rowY = [&](std::int32_t r) { return kHeaderHeight + (r - v) * kRowHeight; };
+  // The first multiple of step at or after the first visible frame (never before frame 0).
+  auto firstMultiple = [&](std::int64_t step) {
+    const std::int64_t from = std::max<std::int64_t>(h, 0);
+    return (from + step - 1) / step * step;
+  };
 
   // 1, 2: background and name column.
   paint.Fill(0, 0, cw, ch, kWhite);
@@ -62,8 +75,7 @@ PaintPlan PlanGridPaint(const scene::DOrezErodoz3O& scene, const scene::RowList&
 
   // 3: every fifth frame column.
   if (n > 0) {
-    for (std::int32_t f = 0; f <= frameCount; f += 5) {
-      if (f < h || f > lastFrame) continue;
+    for (std::int64_t f = firstMultiple(5); f <= lastShown; f += 5) {
       paint.Fill(frameX(f) + 1, kHeaderHeight, frameX(f) + 8, bottom, kFifthColumn);
     }
   }
@@ -87,8 +99,7 @@ PaintPlan PlanGridPaint(const scene::DOrezErodoz3O& scene, const scene::RowList&
   }
 
   // 6: frame numbers every ten frames.
-  for (std::int32_t f = 0; f <= frameCount; f += 10) {
-    if (f < h || f > lastFrame) continue;
+  for (std::int64_t f = firstMultiple(10); f <= lastShown; f += 10) {
     paint.Text(frameX(f), 1, Decimal(f), kNumberColor);
   }
 
@@ -107,28 +118,28 @@ PaintPlan PlanGridPaint(const scene::DOrezErodoz3O& scene, const scene::RowList&
   // 9: keys.
   for (std::int32_t r = v; r < drawn && rowY(r) < ch; ++r) {
     const auto& cells = rows[static_cast<std::size_t>(r)].m_cells;
-    const auto count = static_cast<std::int32_t>(cells.size());
-    for (std::int32_t f = std::max(h, 0); f < count && f <= lastFrame; ++f) {
+    const auto count = static_cast<std::int64_t>(cells.size());
+    for (std::int64_t f = std::max(h, 0); f < count && f <= lastFrame; ++f) {
       if (cells[static_cast<std::size_t>(f)].m_kind != scene::kKeyCell) continue;
       paint.Box(frameX(f), rowY(r), frameX(f) + 9, rowY(r) + 21, kKeyFill, kBlack);
     }
   }
 
   // 10: the current cell.
-  if (current >= h && selected >= v) {
+  if (current >= h && current <= lastFrame && selected >= v) {
     paint.Fill(frameX(current) + 1, rowY(selected) + 1, frameX(current) + 8, rowY(selected) + 20,
                colors.highlight);
   }
 
   // 11: the block selection.
   const auto& block = grid.m_selection;
-  if (block.endFrame >= h && block.endRow >= v) {
+  if (block.endFrame >= h && block.startFrame <= lastFrame && block.endRow >= v) {
     paint.Frame(frameX(block.startFrame), rowY(block.startRow), frameX(block.endFrame) + 9,
                 rowY(block.endRow) + 21, kBlockOutline);
   }
 
   // 12: the current-frame line through the middle of its column.
-  if (current >= 0 && frameX(current) + 4 >= kNameWidth) {
+  if (current >= 0 && current >= h && current <= lastFrame && frameX(current) + 4 >= kNameWidth) {
     const std::int32_t x = frameX(current) + 4;
     paint.Line(x, 0, x, ch, kFrameLine);
   }

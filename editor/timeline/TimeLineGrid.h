@@ -59,8 +59,9 @@ class TimeLineGrid {
 
   // The hit test of the control: a point on the header moves only the current frame; a point
   // below the last row selects no row; a point in the name column selects the row and, on the
-  // lock box, toggles the row's lock; any other point selects the row and the frame.
-  void HitTestCell(scene::DOrezErodoz3O& scene, scene::RowList& rows, std::int32_t x,
+  // lock box, toggles the row's lock; any other point selects the row and the frame. True when a
+  // lock was toggled.
+  bool HitTestCell(scene::DOrezErodoz3O& scene, scene::RowList& rows, std::int32_t x,
                    std::int32_t y) const;
 
   // The frame under client x (may be negative left of the frame columns).

@@ -20,10 +20,15 @@ void TimeLineMouse::Capture(bool on) {
   m_ports.SetCapture(on);
 }
 
+void TimeLineMouse::HitTest(std::int32_t x, std::int32_t y) {
+  // A lock is part of the story: closing must not drop it without asking to save.
+  if (m_grid.HitTestCell(m_scene, m_rows, x, y)) m_ports.SetModified();
+}
+
 // The control: hit-test, hand on to the pane, repaint and show what the current frame holds.
 void TimeLineMouse::Press(MouseButton button, std::int32_t x, std::int32_t y) {
   const bool throughControl = !m_captured;
-  if (throughControl) m_grid.HitTestCell(m_scene, m_rows, x, y);
+  if (throughControl) HitTest(x, y);
   if (button == MouseButton::Left) ViewLeftDown(x, y);
   if (button == MouseButton::Right) ViewRightDown(x, y);
   if (throughControl) {
@@ -33,14 +38,14 @@ void TimeLineMouse::Press(MouseButton button, std::int32_t x, std::int32_t y) {
 }
 
 void TimeLineMouse::Release(MouseButton button, std::int32_t x, std::int32_t y) {
-  if (!m_captured) m_grid.HitTestCell(m_scene, m_rows, x, y);
+  if (!m_captured) HitTest(x, y);
   if (button == MouseButton::Left) ViewLeftUp();
   if (button == MouseButton::Right) ViewRightUp();
 }
 
 void TimeLineMouse::DoubleClick(MouseButton button, std::int32_t x, std::int32_t y) {
   const bool throughControl = !m_captured;
-  if (throughControl) m_grid.HitTestCell(m_scene, m_rows, x, y);
+  if (throughControl) HitTest(x, y);
   if (button == MouseButton::Left) ViewLeftDoubleClick(x, y);
   if (throughControl) {
     m_ports.RepaintGrid();
@@ -104,7 +109,7 @@ void TimeLineMouse::ViewLeftUp() {
 void TimeLineMouse::ViewRightDown(std::int32_t x, std::int32_t y) {
   m_rightDrag = true;
   Capture(true);
-  m_grid.HitTestCell(m_scene, m_rows, x, y);
+  HitTest(x, y);
   m_anchorFrame = m_scene.m_frame;
   m_anchorRow = m_scene.m_selectedRow;
   m_grid.m_selection = {m_anchorFrame, m_anchorRow, m_anchorFrame, m_anchorRow};
@@ -130,7 +135,7 @@ void TimeLineMouse::ViewMove(std::int32_t x, std::int32_t y) {
     m_ports.SetModified();
   }
   if (m_rightDrag) {
-    m_grid.HitTestCell(m_scene, m_rows, x, y);
+    HitTest(x, y);
     if (m_scene.m_frame >= 0 && ValidRow(m_scene.m_selectedRow)) {
       m_grid.m_selection = {
           std::min(m_anchorFrame, m_scene.m_frame), std::min(m_anchorRow, m_scene.m_selectedRow),
@@ -139,7 +144,7 @@ void TimeLineMouse::ViewMove(std::int32_t x, std::int32_t y) {
     }
   }
   if (m_leftDrag || m_rightDrag) {
-    m_grid.HitTestCell(m_scene, m_rows, x, y);
+    HitTest(x, y);
     scene::ApplyFrameAnimations(m_scene, m_rows);
     m_ports.RepaintGrid();
     scene::UpdateVisibility(m_scene, m_rows);

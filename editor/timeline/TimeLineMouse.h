@@ -46,6 +46,8 @@ class TimeLineMouse {
   void ViewMove(std::int32_t x, std::int32_t y);
   void ViewLeftDoubleClick(std::int32_t x, std::int32_t y);
 
+  // The grid's hit test; a toggled lock marks the story modified.
+  void HitTest(std::int32_t x, std::int32_t y);
   bool ValidRow(std::int32_t row) const;
   // Keys the selected cell when it is not a key: the captured motion, or the new camera's place
   // for an empty camera cell.

@@ -127,13 +127,14 @@ bool PickModel(scene::DOrezErodoz3O& scene, const scene::RowList& rows, float x,
 }
 
 bool PickHandle(scene::DOrezErodoz3O& scene, const scene::RowList& rows, float x, float y) {
+  // A press that hits no handle leaves none behind for the next drag to follow.
+  scene.m_dragAxis = -1;
   const std::int32_t selected = scene.m_selectedRow;
   if (!ValidRow(scene, rows, selected)) return false;
   const Float4x4 handle = GetHandleScale(scene.m_viewCamera) *
                           GetTranslationMatrix(rows[static_cast<std::size_t>(selected)],
                                                scene.m_frame);
   const Float4x4 modelView = handle * scene.m_view;
-  scene.m_dragAxis = -1;
   const scene::CModel* manipulator = nullptr;
   switch (scene.m_transformMode) {
     case 0: manipulator = &scene.m_translateModel; break;

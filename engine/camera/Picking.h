@@ -36,7 +36,7 @@ std::int32_t CastRay(const scene::CModel& model, scene::Float3& origin, scene::F
 bool PickModel(scene::DOrezErodoz3O& scene, const scene::RowList& rows, float x, float y);
 
 // Finds the current manipulator's handle under the point: m_dragAxis := its handle number
-// (0-11), or -1. False when nothing was hit or no row is selected.
+// (0-11), or -1 (also when no row is selected). False when nothing was hit.
 bool PickHandle(scene::DOrezErodoz3O& scene, const scene::RowList& rows, float x, float y);
 
 // One mouse move of a handle drag (dx, dy in pixels since the last move) applied to the selected

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -203,14 +205,29 @@ TEST_F(DocumentCommands, RunWritesThePackageBesideTheDocumentOrTheProgram) {
   EXPECT_EQ(saved.playerPath, platform::ProgramFolder() / "Player");
   EXPECT_EQ(saved.arguments, (std::vector<std::string>{(folder_ / "Main.mrpak").string()}));
 
-  // A document never saved: Main.mrpak in the program folder.
+  // A document never saved: Main.mrpak in the user's runtime folder, never in the program folder
+  // (read-only when installed, and its Main.mrpak is the package Player opens by default).
   const fs::path beside = platform::ProgramFolder() / "Main.mrpak";
-  const bool existed = fs::exists(beside);
+  const auto besideBefore = fs::exists(beside) ? fs::last_write_time(beside)
+                                               : fs::file_time_type::min();
+  const fs::path runtime = folder_ / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keptRuntime = oldRuntime ? oldRuntime : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const auto unsaved = editor::WriteRunPackage("", scene_, rows_, nullptr);
+  if (oldRuntime) {
+    ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
   ASSERT_FALSE(unsaved.error) << unsaved.error.reason;
-  EXPECT_EQ(unsaved.packagePath, beside);
-  EXPECT_TRUE(fs::is_regular_file(beside));
-  if (!existed) fs::remove(beside);
+  EXPECT_EQ(unsaved.packagePath, runtime / "varirer" / "Main.mrpak");
+  EXPECT_TRUE(fs::is_regular_file(unsaved.packagePath));
+  EXPECT_EQ(unsaved.arguments, (std::vector<std::string>{unsaved.packagePath.string()}));
+  EXPECT_EQ(fs::exists(beside) ? fs::last_write_time(beside) : fs::file_time_type::min(),
+            besideBefore);
 
   // The package is a package: its models are inside.
   scene::DOrezErodoz3O read;

@@ -79,6 +79,37 @@ TEST_F(ViewGestures, AHandleDragIsOneUndoStep) {
   EXPECT_EQ(rows_[1].m_cells[0].m_motion.m_position.x, 0.0f);
 }
 
+TEST_F(ViewGestures, APressThatHitsNoHandleDragsNothingAlongTheLastHandleUsed) {
+  // A handle drag, then the selection is lost (a click below the last row, the last row removed,
+  // or an undo to a state without one); a press on the model then selects it, and the drag that
+  // follows must neither edit the cell without an undo step nor mark the story modified.
+  view_.LButtonDown(100, 75);
+  view_.MouseMove(110, 75, editor::kMoveNone);
+  view_.LButtonUp();
+  ASSERT_EQ(scene_.m_undoPositions.size(), 1u);
+  ASSERT_EQ(rows_[1].m_cells[0].m_motion.m_position.x, 20.0f);
+  const int modified = ports_.modified;
+
+  scene_.m_selectedRow = -1;
+  view_.LButtonDown(100, 75);
+  EXPECT_EQ(scene_.m_selectedRow, 1);  // the model under the press
+  EXPECT_EQ(scene_.m_dragAxis, -1);
+  view_.MouseMove(130, 75, editor::kMoveNone);
+  view_.LButtonUp();
+  EXPECT_EQ(rows_[1].m_cells[0].m_motion.m_position.x, 20.0f);
+  EXPECT_EQ(scene_.m_undoPositions.size(), 1u);
+  EXPECT_EQ(ports_.modified, modified);
+
+  // The next undo takes back the handle drag, not some edit made without a step.
+  editor::Undo(scene_, rows_);
+  EXPECT_EQ(rows_[1].m_cells[0].m_motion.m_position.x, 0.0f);
+
+  // A new story has no handle held from the one before.
+  scene_.m_dragAxis = 5;
+  scene_.ResetScene();
+  EXPECT_EQ(scene_.m_dragAxis, -1);
+}
+
 TEST_F(ViewGestures, AClickBesideTheHandlesSelectsTheModelUnderIt) {
   scene_.m_selectedRow = 0;  // camera row: the press records a step of its own
   scene_.m_translateModel.m_faces.clear();

@@ -127,4 +127,31 @@ TEST_F(AnimationListTest, ClearAndReselectEmptiesTheListUntilTheNextRebuild) {
   EXPECT_EQ(list.Items().size(), 2u);
 }
 
+TEST_F(AnimationListTest, AClickOnAListLeftBehindByTheStoryChangesNothingAndShowsTheNewOne) {
+  // The list shows the sounds of the balloon row; then an undo selects the animated row (or a
+  // removed model puts another model at the selected row). A click on the old list must not
+  // write a sound's index into the new row's cell as an animation.
+  s.scene.m_selectedRow = 2;
+  list.Rebuild();
+  ASSERT_TRUE(list.IsCurrent());
+  s.scene.m_selectedRow = 1;
+  EXPECT_FALSE(list.IsCurrent());
+  EXPECT_FALSE(list.Assign(1));
+  EXPECT_EQ(s.rows[1].CellOrDefault(0).m_animation, u"");
+  EXPECT_EQ(list.Items(), (std::vector<ListItem>{{u"walk", u""}, {u"wave", u""}}));
+  EXPECT_TRUE(list.IsCurrent());
+  EXPECT_TRUE(list.Assign(1));
+  EXPECT_EQ(s.rows[1].CellOrDefault(0).m_animation, u"wave");
+
+  // Another model at the same row, and a rebuilt sound bank: both leave the list out of date.
+  s.scene.m_models[1].m_animationNames = {u"run", u"jump"};
+  EXPECT_FALSE(list.ToggleLoop(0));
+  EXPECT_FALSE(s.rows[1].CellOrDefault(0).m_loop);
+  s.scene.m_selectedRow = 2;
+  list.Rebuild();
+  bank->m_sounds.erase(bank->m_sounds.begin());
+  EXPECT_FALSE(list.Clear());
+  EXPECT_EQ(list.Items().size(), 2u);
+}
+
 }  // namespace

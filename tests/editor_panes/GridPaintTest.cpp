@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "PaneScene.h"
@@ -130,6 +132,48 @@ TEST(GridPaint, NoRowsPaintsOnlyTheFrameCaptionAndNumbers) {
   EXPECT_TRUE(StepsOf(plan, Kind::Line, editor::timeline::kGridLine).empty());
   EXPECT_TRUE(StepsOf(plan, Kind::Box, editor::timeline::kKeyFill).empty());
   EXPECT_EQ(plan.back().text, u"0フレーム");
+}
+
+TEST(GridPaint, TheLongestStoredTimelinePaintsOnlyItsVisibleFrames) {
+  // A stored length of 2^31 - 1 frames, scrolled to either end: only what is visible is painted,
+  // every number stays in range and the last frames are numbered.
+  const std::int32_t longest = std::numeric_limits<std::int32_t>::max();
+  for (const std::int32_t first : {0, longest - 47}) {
+    panetest::PaneScene s;
+    s.scene.m_frameCount = longest;
+    s.scene.m_frame = longest - 1;
+    s.scene.m_selectedRow = 1;
+    TimeLineGrid grid;
+    grid.m_firstFrame = first;
+    grid.m_selection = {first == 0 ? 0 : longest - 60, 1, longest - 1, 2};
+    const PaintPlan plan = PlanGridPaint(s.scene, s.rows, grid, 600, 140, kColors);
+    EXPECT_LT(plan.size(), 200u) << first;
+    for (const auto& step : plan) {
+      EXPECT_GE(step.left, -32) << first;
+      EXPECT_LE(step.right, 600 + 32) << first;
+    }
+    const auto numbers = StepsOf(plan, Kind::Text, editor::timeline::kNumberColor);
+    const auto lines = StepsOf(plan, Kind::Line, editor::timeline::kFrameLine);
+    if (first == 0) {
+      ASSERT_EQ(numbers.size(), 6u);  // 0 .. 50
+      EXPECT_TRUE(lines.empty());     // the current frame is far right
+    } else {
+      // Frames 2147483600 .. 2147483647 are in view: numbered up to 2147483640, the last ten.
+      ASSERT_EQ(numbers.size(), 5u);
+      EXPECT_EQ(numbers[0].text, u"2147483600");
+      EXPECT_EQ(numbers[0].left, 200);
+      EXPECT_EQ(numbers[4].text, u"2147483640");
+      EXPECT_EQ(numbers[4].left, 200 + (2147483640 - first) * 8);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].left, 200 + (longest - 1 - first) * 8 + 4);
+      // The block begins left of the view: its outline runs on from there to its last frame.
+      const auto block = StepsOf(plan, Kind::Frame, editor::timeline::kBlockOutline);
+      ASSERT_EQ(block.size(), 1u);
+      EXPECT_LT(block[0].left, 200);
+      EXPECT_EQ(block[0].right, 200 + (longest - 1 - first) * 8 + 9);
+    }
+    EXPECT_EQ(plan.back().text, u"2147483646フレーム");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The grid's hit test and scroll ranges.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "PaneScene.h"
 #include "editor/timeline/TimeLineGrid.h"
 
@@ -46,7 +49,7 @@ TEST(TimeLineGrid, HitTestCellMovesFrameAndRowWhereTheGeometrySays) {
     TimeLineGrid grid;
     grid.m_firstFrame = c.firstFrame;
     grid.m_firstRow = c.firstRow;
-    grid.HitTestCell(s.scene, s.rows, c.x, c.y);
+    EXPECT_EQ(grid.HitTestCell(s.scene, s.rows, c.x, c.y), c.lockToggled) << c.what;
     EXPECT_EQ(s.scene.m_frame, c.frame) << c.what;
     EXPECT_EQ(s.scene.m_selectedRow, c.row) << c.what;
     bool anyLocked = false;
@@ -97,6 +100,26 @@ TEST(TimeLineGrid, ScrollBarsAndWheelStayInsideTheirRanges) {
   EXPECT_EQ(grid.Wheel(120), 1);
   grid.m_firstRow = 19;
   EXPECT_EQ(grid.Wheel(-120), 19);
+}
+
+TEST(TimeLineGrid, TheLongestStoredTimelineScrollsToItsEndWithoutOverflow) {
+  panetest::PaneScene s;
+  const std::int32_t longest = std::numeric_limits<std::int32_t>::max();
+  s.scene.m_frameCount = longest;
+  TimeLineGrid grid;
+  // A window narrower than the name column: the range would pass the largest number.
+  grid.UpdateScrollRanges(s.scene, s.rows, 150, 150);
+  EXPECT_EQ(grid.HorizontalRange(), (ScrollRange{0, longest}));
+  EXPECT_EQ(s.scene.m_frameCount, longest);  // the stored length is kept
+  grid.UpdateScrollRanges(s.scene, s.rows, 1000, 150);
+  const std::int32_t end = longest - 100 + 3;
+  EXPECT_EQ(grid.ScrollHorizontal(ScrollAction::ToEnd), end);
+  EXPECT_EQ(grid.ScrollHorizontal(ScrollAction::PageForward), end);
+  EXPECT_EQ(grid.ScrollHorizontal(ScrollAction::LineForward), end);
+  EXPECT_EQ(grid.ScrollHorizontal(ScrollAction::Thumb, longest), end);
+  // Frames right of the view reach past the largest number: they are held at it.
+  EXPECT_EQ(grid.FrameAt(200 + 8 * 50), end + 50);
+  EXPECT_EQ(grid.FrameAt(999), longest);
 }
 
 }  // namespace

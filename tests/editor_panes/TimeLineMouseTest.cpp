@@ -178,6 +178,8 @@ TEST_F(TimeLineMouseTest, LockBoxTogglesOnceForALeftClickAndNotForRightOrMiddle)
   const int x = 186, y = CellY(1);
   Click(MouseButton::Left, x, y);  // press through the control; the release reaches the pane
   EXPECT_TRUE(s.rows[1].m_lock);
+  // The lock is saved with the story: toggling it marks the story modified.
+  EXPECT_TRUE(ports.Called("modified"));
   Click(MouseButton::Right, x, y);  // the control and the pane both hit-test the press
   EXPECT_TRUE(s.rows[1].m_lock);
   Click(MouseButton::Middle, x, y);  // press and release both pass through the control

@@ -1,10 +1,14 @@
-// The light on models wound as the modeller writes them: a cube of the corpus, drawn with a
-// material that has only a diffuse term, so every grey level on screen is the light itself.
+// The light on models wound as the modeller writes them: a cube in the modeller's text form,
+// drawn with a material that has only a diffuse term, so every grey level on screen is the light
+// itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/camera/Picking.h"
@@ -21,8 +25,50 @@ namespace {
 using enginetest::AddCameraRow;
 using enginetest::Rgb;
 
-// A cube of 200 units about the origin whose +z face is V(0 2 3 1): clockwise seen from outside.
-const std::string kCube = VARIRER_SHARED_DIR "/corpus/mqo/single_material.mqo";
+// A cube of 200 units about the origin, its faces wound as the modeller writes them: clockwise
+// seen from outside (the +z face is V(0 2 3 1)).
+constexpr char kCubeText[] = R"(Metasequoia Document
+Format Text Ver 1.1
+
+Material 1 {
+	"mat1" shader(3) col(1.000 0.282 0.298 1.000) dif(0.863) amb(0.625) emi(0.325) spc(0.325) power(3.75)
+}
+Object "obj1" {
+	facet 59.5
+	vertex 8 {
+		-100 100 100
+		-100 -100 100
+		100 100 100
+		100 -100 100
+		100 100 -100
+		100 -100 -100
+		-100 100 -100
+		-100 -100 -100
+	}
+	face 6 {
+		4 V(0 2 3 1) M(0)
+		4 V(2 4 5 3) M(0)
+		4 V(4 6 7 5) M(0)
+		4 V(6 0 1 7) M(0)
+		4 V(6 4 2 0) M(0)
+		4 V(1 3 5 7) M(0)
+	}
+}
+Eof
+)";
+
+// The cube's file, written once for the whole suite and removed at its end.
+const std::string& CubeFile() {
+  struct File {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("lighting-cube-" + std::to_string(::getpid()) + ".mqo");
+    std::string name = path.string();
+    File() { std::ofstream(path, std::ios::binary) << kCubeText; }
+    ~File() { std::filesystem::remove(path); }
+  };
+  static const File file;
+  return file.name;
+}
 
 class LightingTest : public enginetest::GlTest {
  protected:
@@ -30,7 +76,7 @@ class LightingTest : public enginetest::GlTest {
   // white with diffuse 1 and no ambient, emissive or specular light.
   void AddCube(scene::Float3 rotation) {
     scene::CModel cube;
-    ASSERT_TRUE(importer::ReadModelFile(scene_, platform::FromUtf8(kCube), cube));
+    ASSERT_TRUE(importer::ReadModelFile(scene_, platform::FromUtf8(CubeFile()), cube));
     scene::CMaterial& material = scene_.m_materials.at(static_cast<std::size_t>(cube.m_firstMaterial));
     material.m_color = {1, 1, 1, 1};
     material.m_diffuse = 1;

@@ -14,6 +14,17 @@ namespace {
 
 const std::filesystem::path kCorpus = std::filesystem::path(VARIRER_SHARED_DIR) / "corpus/mqo";
 
+// The corpus lies beside the project, not in it: a clone on its own skips these tests (CI
+// requires the folder, so they always run there).
+class Corpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::is_directory(kCorpus)) {
+      GTEST_SKIP() << "the model corpus is not there: " << kCorpus.lexically_normal();
+    }
+  }
+};
+
 std::size_t DrawVerticesOf(const scene::CFace& face) {
   switch (face.m_indices.size()) {
     case 2: return 2;
@@ -23,7 +34,7 @@ std::size_t DrawVerticesOf(const scene::CFace& face) {
   }
 }
 
-TEST(Corpus, EveryModelFileReadsWithDrawGroupsCoveringItsFaces) {
+TEST_F(Corpus, EveryModelFileReadsWithDrawGroupsCoveringItsFaces) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
     if (entry.path().extension() != ".mqo") continue;
@@ -58,7 +69,7 @@ TEST(Corpus, EveryModelFileReadsWithDrawGroupsCoveringItsFaces) {
   EXPECT_GE(files, 16);
 }
 
-TEST(Corpus, SpecificModels) {
+TEST_F(Corpus, SpecificModels) {
   auto cube = test::ReadFile(kCorpus / "single_object.mqo");
   auto binary = test::ReadFile(kCorpus / "single_object_with_bvertex.mqo");
   ASSERT_EQ(binary.result, kLoadOk);
@@ -93,7 +104,7 @@ TEST(Corpus, SpecificModels) {
   EXPECT_TRUE(material.m_textureView);
 }
 
-TEST(Corpus, ZippedModelIsNotAnMqoDocument) {
+TEST_F(Corpus, ZippedModelIsNotAnMqoDocument) {
   auto zipped = test::ReadFile(kCorpus / "single_object.mqoz");
   EXPECT_EQ(zipped.result, kLoadNotMqo);
   EXPECT_TRUE(zipped.scene->m_materials.empty());

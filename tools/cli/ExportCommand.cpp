@@ -49,7 +49,8 @@ class OpenedDocument {
       case editor::OpenStatus::Unreadable:
         return Fail(input.string() + ": " + opened.message);
       case editor::OpenStatus::ModelFailed:
-        return Fail(opened.failedModel.string() + ": the model file cannot be read");
+        return Fail(opened.failedModel.string() + ": the model file cannot be read (" +
+                    opened.message + ")");
     }
     return 1;
   }

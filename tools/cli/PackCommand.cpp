@@ -49,7 +49,8 @@ int RunPack(const Args& args) {
       status = Fail(input.string() + ": " + opened.message);
       break;
     case editor::OpenStatus::ModelFailed:
-      status = Fail(opened.failedModel.string() + ": the model file cannot be read");
+      status = Fail(opened.failedModel.string() + ": the model file cannot be read (" +
+                    opened.message + ")");
       break;
   }
   if (status == 0) {

@@ -200,7 +200,8 @@ int RunRender(const Args& args) {
         error = o.input.string() + ": " + opened.message;
         break;
       case editor::OpenStatus::ModelFailed:
-        error = opened.failedModel.string() + ": the model file cannot be read";
+        error = opened.failedModel.string() + ": the model file cannot be read (" +
+                opened.message + ")";
         break;
     }
   }

@@ -97,14 +97,22 @@ int CAnimationView::ItemAt(const QPoint& point) const {
   return index.isValid() ? index.row() : -1;
 }
 
+bool CAnimationView::ShowIfOutOfDate() {
+  if (m_list.IsCurrent()) return false;
+  Rebuild();
+  return true;
+}
+
 void CAnimationView::mousePressEvent(QMouseEvent* event) {
   UseCurrentBank();
   const int index = ItemAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
+    if (ShowIfOutOfDate()) return;
     m_list.Assign(index);
     m_document.SetModifiedFlag(true);
     QTreeWidget::mousePressEvent(event);
   } else if (event->button() == Qt::RightButton) {
+    if (ShowIfOutOfDate()) return;
     m_list.Clear();
     m_document.SetModifiedFlag(true);
   } else {
@@ -115,6 +123,7 @@ void CAnimationView::mousePressEvent(QMouseEvent* event) {
 void CAnimationView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   UseCurrentBank();
+  if (ShowIfOutOfDate()) return;
   m_list.ToggleLoop(ItemAt(event->position().toPoint()));
   m_document.SetModifiedFlag(true);
   ShowItems();

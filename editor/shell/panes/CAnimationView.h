@@ -38,6 +38,9 @@ class CAnimationView : public QTreeWidget, public CEditorPane {
   void ShowSelection();
   int ItemAt(const QPoint& point) const;
   void UseCurrentBank();
+  // A list the story has changed under (an undo, a removed model, a new sound bank) is shown
+  // again instead of taking the click; true then.
+  bool ShowIfOutOfDate();
 
   DocumentHost& m_document;
   panes::AnimationList m_list;

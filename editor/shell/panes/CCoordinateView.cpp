@@ -1,7 +1,7 @@
 #include "editor/shell/panes/CCoordinateView.h"
 
 #include <QCheckBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 
@@ -36,6 +36,7 @@ CCoordinateView::CCoordinateView(QWidget* parent, DocumentHost& document)
     m_edits[axis]->setObjectName(QString::fromLatin1(editNames[axis]));
     m_edits[axis]->setMinimumWidth(DialogUnits(*this, 68, 0).width());
     m_edits[axis]->installEventFilter(this);
+    connect(m_edits[axis], &QLineEdit::returnPressed, this, [this, axis] { TakeValue(axis); });
     layout->addWidget(m_axes[axis], axis, 0);
     layout->addWidget(m_edits[axis], axis, 1);
     connect(m_axes[axis], &QCheckBox::clicked, this, [this, axis] { OnAxis(axis); });
@@ -69,17 +70,31 @@ void CCoordinateView::ShowSelectedValues() {
   }
 }
 
-void CCoordinateView::OnUpdate(CEditorPane*, int hint) {
-  if (hint == kHintSelectionChanged) ShowSelectedValues();
+// Every update may have moved the current cell or changed its values (an undo, a frame step, an
+// open, a paste): the boxes always show the cell a typed value would go to.
+void CCoordinateView::OnUpdate(CEditorPane*, int) { ShowSelectedValues(); }
+
+void CCoordinateView::TakeValue(int axis) {
+  QLineEdit* edit = m_edits[axis];
+  if (!edit->isModified()) return;  // nothing typed since the values were shown
+  auto& scene = scene::TheScene();
+  auto& rows = scene::TheRows();
+  const bool cellSelected = panes::SelectedValues(scene, rows).has_value();
+  panes::TakeTypedValue(scene, rows, axis, FromQString(edit->text()));
+  if (cellSelected) m_document.SetModifiedFlag(true);
+  ShowSelectedValues();
 }
 
 bool CCoordinateView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
-    for (int axis = 0; axis < 3; ++axis) {
-      if (watched != m_edits[axis]) continue;
-      panes::TakeTypedValue(scene::TheScene(), scene::TheRows(), axis,
-                            FromQString(m_edits[axis]->text()));
-      m_document.SetModifiedFlag(true);
+    // A menu or popup opening, or another window becoming active, is no leaving of the box: the
+    // value is taken when the focus moves on to another control of this window.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool leftForAControl = reason != Qt::PopupFocusReason &&
+                                 reason != Qt::MenuBarFocusReason &&
+                                 reason != Qt::ActiveWindowFocusReason;
+    for (int axis = 0; axis < 3 && leftForAControl; ++axis) {
+      if (watched == m_edits[axis]) TakeValue(axis);
     }
   }
   return QWidget::eventFilter(watched, event);

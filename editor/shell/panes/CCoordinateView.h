@@ -1,6 +1,7 @@
 #pragma once
 // The coordinate pane: the axis check boxes X, Y, Z that restrict manipulator drags, and the three
-// values of the selected cell the transform mode edits, taken when the focus leaves their box.
+// values of the selected cell the transform mode edits, shown again on every update and taken on
+// Return or when the focus leaves their box for another control.
 #include <QWidget>
 #include <array>
 
@@ -30,6 +31,8 @@ class CCoordinateView : public QWidget, public CEditorPane {
 
  private:
   void OnAxis(int axis);
+  // The typed value of box axis goes into the selected cell (when something was typed).
+  void TakeValue(int axis);
 
   DocumentHost& m_document;
   std::array<QCheckBox*, 3> m_axes{};
