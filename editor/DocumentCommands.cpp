@@ -89,11 +89,14 @@ FileError SaveDocumentAs(const fs::path& path, scene::DOrezErodoz3O& scene, scen
 }
 
 bool ImportModel(const fs::path& file, const fs::path& storedRelativeTo,
-                 scene::DOrezErodoz3O& scene) {
+                 scene::DOrezErodoz3O& scene, std::string* failure) {
   scene.m_models.emplace_back();
-  if (!importer::ReadModelFile(scene, platform::FromUtf8(file.string()), scene.m_models.back())) {
+  const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
+                                                   scene.m_models.back());
+  if (result != importer::kLoadOk) {
     scene.m_models.back().ReleaseGraphics();
     scene.m_models.pop_back();
+    if (failure) *failure = ModelReadReason(file, result);
     return false;
   }
   const std::size_t index = scene.m_models.size() - 1;
@@ -125,9 +128,10 @@ ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFold
   const std::string extension = platform::ExtensionLower(file);
   if (extension != "mqo" && extension != "mrba") {
     outcome.unsupported = true;
+    outcome.failure = "not a model file the editor reads (.mqo, .mrba)";
     return outcome;
   }
-  if (ImportModel(file, documentFolder, scene)) {
+  if (ImportModel(file, documentFolder, scene, &outcome.failure)) {
     scene::AppendRow(scene, rows, platform::FileTitle(platform::FromUtf8(file.string())));
     ExtendUndoLists(scene, rows.back());
     outcome.imported = true;

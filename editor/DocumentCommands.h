@@ -98,6 +98,7 @@ struct ImportOutcome {
                               // kCameraReadFailedText (the import goes on with the chosen file)
   bool imported = false;      // the chosen model and its row were added
   bool unsupported = false;   // the extension is neither mqo nor mrba: nothing of it was read
+  std::string failure;        // why the chosen file was not imported; empty when it was
   // The document changed (camera or model added): the shell marks it modified. Either way it
   // notifies every view with the "imported" hint.
   bool Modified() const { return cameraAdded || imported; }
@@ -106,17 +107,17 @@ struct ImportOutcome {
 //    with the row "カメラ初期位置", keyed at frame 0 at position (0, -200, -1000).
 // 2. A file ending in .mqo or .mrba (any case) is read as a new model; on success its row, named
 //    by the file title and keyed at frame 0, is appended with undo lists as long as the history;
-//    m_frame becomes 0 and m_selectedRow the new model. A failed read changes nothing (no message
-//    of its own).
+//    m_frame becomes 0 and m_selectedRow the new model. A failed read changes nothing; failure
+//    says why (the shell shows it with kModelReadFailedText and the file).
 ImportOutcome ImportModelFile(const std::filesystem::path& file,
                               const std::filesystem::path& documentFolder,
                               scene::DOrezErodoz3O& scene, scene::RowList& rows);
 
 // Appends the model file as a new model with its stored name (relative to storedRelativeTo) as
 // the model-file entry of its index, and selects it. False (and nothing changed) when it cannot
-// be read.
+// be read; failure (when given) then receives the reason.
 bool ImportModel(const std::filesystem::path& file, const std::filesystem::path& storedRelativeTo,
-                 scene::DOrezErodoz3O& scene);
+                 scene::DOrezErodoz3O& scene, std::string* failure = nullptr);
 
 // Update, after the shell ran Save: an empty (never saved) path writes kNoPathNameText to the
 // debug output and returns false; otherwise the shell opens the path again with OpenDocument

@@ -39,7 +39,8 @@ struct StorySettings {
   }
 };
 
-// The reason a model file was not read, for the message that names it.
+}  // namespace
+
 std::string ModelReadReason(const std::filesystem::path& file, int code) {
   std::error_code ec;
   if (code == importer::kLoadCannotOpen && !std::filesystem::exists(file, ec)) {
@@ -47,8 +48,6 @@ std::string ModelReadReason(const std::filesystem::path& file, int code) {
   }
   return std::string(importer::LoadResultText(code));
 }
-
-}  // namespace
 
 bool HasDocumentExtension(const std::filesystem::path& path) {
   const std::string name = path.filename().string();

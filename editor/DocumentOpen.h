@@ -45,6 +45,10 @@ std::filesystem::path DocumentFolder(const std::filesystem::path& documentPath);
 std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder, std::size_t k,
                                     std::u16string_view entry);
 
+// Why the model file at file was not read (a result code of the model reader other than 0), for
+// the message that names it: "no such file" when it is not there, else the reader's reason.
+std::string ModelReadReason(const std::filesystem::path& file, int code);
+
 // Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
 // WAV file of documentFolder/soundFolder through the output openOutput opens.
 void RefreshSoundBank(

@@ -293,7 +293,9 @@ void CMainFrame::updateRecentFiles() {
 void CMainFrame::updateWindowTitle() {
   const QString path = doc_->PathName();
   const QString name = path.isEmpty() ? QStringLiteral("無題") : QFileInfo(path).fileName();
-  setWindowTitle(QStringLiteral("%1 - %2").arg(name, QLatin1String(kFrameTitle)));
+  // "[*]" shows as "*" while the story has changes that are not saved.
+  setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, QLatin1String(kFrameTitle)));
+  setWindowModified(doc_->IsModified());
 }
 
 bool CMainFrame::OpenFile(const QString& path) {
@@ -349,7 +351,13 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   activateWindow();
   // The drop's own event handling ends before the document opens (it may show message boxes).
+  // A model file is imported as a new row; anything else is opened as a story.
   const QString path = urls.front().toLocalFile();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QStringLiteral("mqo") || suffix == QStringLiteral("mrba")) {
+    QTimer::singleShot(0, this, [this, path] { doc_->ImportFile(path); });
+    return;
+  }
   QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 

@@ -216,6 +216,10 @@ void CVarirerDoc::ImportFile(const QString& path) {
   if (outcome.cameraFailed) Warn(Q(editor::kCameraReadFailedText));
   if (outcome.Modified()) SetModifiedFlag(true);
   UpdateAllViews(nullptr, kHintImported);
+  if (!outcome.imported) {
+    Warn(Q(editor::kModelReadFailedText) + QStringLiteral("\n") + path + QStringLiteral("\n") +
+         QString::fromStdString(outcome.failure));
+  }
 }
 
 void CVarirerDoc::RunCommand() {

@@ -1,5 +1,6 @@
 #include "engine/audio/CAudio.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/audio/AlVoice.h"
@@ -49,6 +50,11 @@ CAudio::CAudio(std::u16string_view documentFolder, std::u16string_view soundFold
   std::vector<std::u16string> names;
   CFileOnlyFilter filter({u".wav"});
   FindFiles(folder, names, filter);
+  // The listing comes in the file system's order; the list the author picks from is by name.
+  std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+    const std::u16string la = LowerSoundName(a), lb = LowerSoundName(b);
+    return la != lb ? la < lb : a < b;
+  });
   m_sounds.resize(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     m_sounds[i].m_name = names[i];

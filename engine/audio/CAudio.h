@@ -35,8 +35,8 @@ class CAudio {
  public:
   // The editor's sound bank. Starts the output, showing "Failed to init XAudio2 engine" or
   // "Failed creating mastering voice" in a message box when that fails, and loads every WAV file
-  // of documentFolder/soundFolder (the sound folder may use '\' or '/'), in the order the folder
-  // lists them, followed by the stop entry. A file that cannot be read or played stays listed,
+  // of documentFolder/soundFolder (the sound folder may use '\' or '/'), sorted by name without
+  // regard to case, followed by the stop entry. A file that cannot be read or played stays listed,
   // silent. Without an output the sounds are still read (so that packages carry them) but none
   // has a voice.
   CAudio(std::u16string_view documentFolder, std::u16string_view soundFolder,

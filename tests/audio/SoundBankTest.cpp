@@ -79,6 +79,18 @@ TEST(SoundBank, EditorListsTheSoundFolderAndPlaysByNameInAnyCase) {
   EXPECT_EQ(bank.m_sounds[0].m_name, u"a.wav");  // names are lower-cased on the way
 }
 
+TEST(SoundBank, TheEditorsListIsSortedByNameWithoutRegardToCase) {
+  SoundFolder folder;
+  // Written in an order no listing sorts by: the bank must not depend on the file system's.
+  for (const char* name : {"Step.wav", "bell.wav", "Door.wav", "alarm.WAV", "door2.wav"}) {
+    folder.Add(name, ToneWav(500, 0.01));
+  }
+  CAudio bank(folder.Document(), u"WAV", Loopback());
+  EXPECT_EQ(Names(bank), (std::vector<std::u16string>{u"alarm.WAV", u"bell.wav", u"Door.wav",
+                                                      u"door2.wav", u"Step.wav",
+                                                      scene::kStopSoundName}));
+}
+
 TEST(SoundBank, FindSoundLowerCasesStoredNames) {
   SoundFolder folder;
   folder.Add("a.WAV", ToneWav(1000, 0.01));

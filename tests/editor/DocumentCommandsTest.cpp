@@ -120,7 +120,7 @@ TEST_F(DocumentCommands, ImportIntoAnEmptySceneMakesTheCameraRowAndTheModelRow) 
   EXPECT_EQ(scene_.m_modelFiles[2], platform::FromUtf8(outside.generic_string()));
 }
 
-TEST_F(DocumentCommands, AFailedOrUnsupportedImportChangesNothing) {
+TEST_F(DocumentCommands, AFailedOrUnsupportedImportChangesNothingAndSaysWhy) {
   editor::NewDocument(scene_, rows_);
   ASSERT_TRUE(editor::ImportModelFile(model_, folder_, scene_, rows_).imported);
   const auto models = scene_.m_models.size();
@@ -131,13 +131,16 @@ TEST_F(DocumentCommands, AFailedOrUnsupportedImportChangesNothing) {
   const auto failed = editor::ImportModelFile(broken, folder_, scene_, rows_);
   EXPECT_FALSE(failed.imported);
   EXPECT_FALSE(failed.Modified());
+  EXPECT_EQ(failed.failure, "the file is not a Metasequoia document");
   const auto missing = editor::ImportModelFile(folder_ / "missing.mrba", folder_, scene_, rows_);
   EXPECT_FALSE(missing.imported);
+  EXPECT_EQ(missing.failure, "no such file");
   const fs::path other = folder_ / "model.obj";
   WriteQuadModel(other);
   const auto unsupported = editor::ImportModelFile(other, folder_, scene_, rows_);
   EXPECT_TRUE(unsupported.unsupported);
   EXPECT_FALSE(unsupported.imported);
+  EXPECT_FALSE(unsupported.failure.empty());
 
   EXPECT_EQ(scene_.m_models.size(), models);
   EXPECT_EQ(scene_.m_modelFiles, files);
