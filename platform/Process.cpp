@@ -1,12 +1,15 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+extern char** environ;
 
 namespace platform {
 
@@ -74,6 +77,33 @@ std::string StartDetached(const std::filesystem::path& program,
   } while (got < 0 && errno == EINTR);
   ::close(pipeFds[0]);
   if (got == static_cast<ssize_t>(sizeof error)) return std::generic_category().message(error);
+  return {};
+}
+
+std::string RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& args) {
+  const std::string file = program.string();
+  std::vector<std::string> strings{file};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return std::generic_category().message(error);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::generic_category().message(errno);
+  }
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
   return {};
 }
 

@@ -2,6 +2,7 @@
 // What the main window's panes share: each pane hears the document's update hints, and reaches the
 // document through DocumentHost to mark it modified or tell the other panes what changed.
 #include <filesystem>
+#include <vector>
 
 namespace editor::shell {
 
@@ -32,6 +33,9 @@ class DocumentHost {
   // started, the timeline repaints, visibility follows the current frame and every pane hears
   // that the selection changed.
   virtual void Refresh() = 0;
+  // Adds audio files to the story's sound folder and lists them (a story never saved is offered
+  // for saving first).
+  virtual void AddSoundFiles(const std::vector<std::filesystem::path>& files) = 0;
 };
 
 }  // namespace editor::shell

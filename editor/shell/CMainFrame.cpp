@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "editor/CommandRules.h"
+#include "editor/SoundImport.h"
 #include "editor/shell/CSmartSplitterWnd.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
@@ -353,6 +354,16 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   // The drop's own event handling ends before the document opens (it may show message boxes).
   // A model file is imported as a new row; anything else is opened as a story.
   const QString path = urls.front().toLocalFile();
+  // Audio files join the story's sounds.
+  std::vector<std::filesystem::path> sounds;
+  for (const QUrl& url : urls) {
+    const std::filesystem::path file = url.toLocalFile().toStdString();
+    if (url.isLocalFile() && editor::IsSoundFileName(file)) sounds.push_back(file);
+  }
+  if (!sounds.empty()) {
+    QTimer::singleShot(0, this, [this, sounds] { doc_->AddSoundFiles(sounds); });
+    return;
+  }
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QStringLiteral("mqo") || suffix == QStringLiteral("mrba")) {
     QTimer::singleShot(0, this, [this, path] { doc_->ImportFile(path); });

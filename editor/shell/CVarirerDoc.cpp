@@ -7,7 +7,9 @@
 
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentOpen.h"
+#include "editor/SoundImport.h"
 #include "editor/shell/CVarirerView.h"
+#include "export/SoundConverter.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
@@ -67,6 +69,33 @@ void CVarirerDoc::Refresh() {
   // The current cell or its values changed: the coordinate pane and the animation list show the
   // new one, as after a click in the grid.
   UpdateAllViews(nullptr, kHintSelectionChanged);
+}
+
+void CVarirerDoc::AddSoundFiles(const std::vector<std::filesystem::path>& files) {
+  if (files.empty()) return;
+  if (path_.isEmpty()) {
+    const auto answer = QMessageBox::question(window_, QApplication::applicationDisplayName(),
+                                              Q(editor::kSaveBeforeSoundsQuestion),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes || !SaveAsCommand() || path_.isEmpty()) return;
+  }
+  auto& scene = scene::TheScene();
+  const std::filesystem::path folder =
+      DocumentFolder() / platform::NativePath(scene.m_soundFolder);
+  const std::filesystem::path ffmpeg = exporter::FindFfmpeg(platform::ProgramFolder());
+  QString failures;
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // a conversion takes a moment
+  for (const auto& file : files) {
+    const editor::SoundAdded added = editor::AddSoundFile(file, folder, ffmpeg);
+    if (added.error) {
+      failures += QStringLiteral("\n") + ToQPath(file) + QStringLiteral(": ") +
+                  QString::fromStdString(added.error.reason);
+    }
+  }
+  editor::RefreshSoundBank(engine::audio::TheAudio(), DocumentFolder(), scene.m_soundFolder);
+  QApplication::restoreOverrideCursor();
+  UpdateAllViews(nullptr, kHintSelectionChanged);
+  if (!failures.isEmpty()) Warn(Q(editor::kAddSoundFailedText) + failures);
 }
 
 void CVarirerDoc::SetPathName(const QString& path) {

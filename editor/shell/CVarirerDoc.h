@@ -37,6 +37,7 @@ class CVarirerDoc : public DocumentHost {
   void UpdateAllViews(CEditorPane* sender, int hint) override;
   std::filesystem::path DocumentFolder() const override;
   void Refresh() override;
+  void AddSoundFiles(const std::vector<std::filesystem::path>& files) override;
 
   const QString& PathName() const { return path_; }
   bool IsModified() const { return modified_; }

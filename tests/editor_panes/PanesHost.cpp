@@ -41,6 +41,7 @@ class HostDocument : public editor::shell::DocumentHost {
   }
   std::filesystem::path DocumentFolder() const override { return {}; }
   void Refresh() override {}
+  void AddSoundFiles(const std::vector<std::filesystem::path>&) override {}
 };
 
 void Report(const char* what, QWidget* widget, QPoint local) {

@@ -37,6 +37,7 @@ struct RecordingDocument : editor::shell::DocumentHost {
   void UpdateAllViews(CEditorPane*, int) override {}
   std::filesystem::path DocumentFolder() const override { return {}; }
   void Refresh() override {}
+  void AddSoundFiles(const std::vector<std::filesystem::path>&) override {}
 };
 
 // The process-wide story: the camera, a model "A" with two animations and keys at frames 0 and

@@ -1,8 +1,11 @@
 #include "editor/shell/panes/CAnimationView.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 
+#include "editor/SoundImport.h"
 #include "editor/shell/panes/PaneText.h"
 #include "engine/audio/CAudio.h"
 #include "scene/Globals.h"
@@ -97,6 +100,18 @@ int CAnimationView::ItemAt(const QPoint& point) const {
   return index.isValid() ? index.row() : -1;
 }
 
+void CAnimationView::OfferToAddSounds(const QPoint& where) {
+  QMenu menu(this);
+  QAction* add = menu.addAction(ToQString(std::u16string(editor::kAddSoundsMenuText)));
+  if (menu.exec(where) != add) return;
+  const QStringList chosen = QFileDialog::getOpenFileNames(
+      this, ToQString(std::u16string(editor::kAddSoundsTitle)), QString(),
+      ToQString(std::u16string(editor::kSoundFilter)));
+  std::vector<std::filesystem::path> files;
+  for (const QString& file : chosen) files.emplace_back(file.toStdString());
+  m_document.AddSoundFiles(files);
+}
+
 bool CAnimationView::ShowIfOutOfDate() {
   if (m_list.IsCurrent()) return false;
   Rebuild();
@@ -113,6 +128,11 @@ void CAnimationView::mousePressEvent(QMouseEvent* event) {
     QTreeWidget::mousePressEvent(event);
   } else if (event->button() == Qt::RightButton) {
     if (ShowIfOutOfDate()) return;
+    // Below the sounds, the right button offers to add sound files instead of clearing the cell.
+    if (index < 0 && m_list.IsSoundList()) {
+      OfferToAddSounds(event->globalPosition().toPoint());
+      return;
+    }
     m_list.Clear();
     m_document.SetModifiedFlag(true);
   } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The animation list pane: a two-column report list of the selected model's animations, or of
 // the sounds when the model has none. A left press assigns the item to the selected cell, a
-// double-click toggles its loop flag, a right press clears the assignment.
+// double-click toggles its loop flag, a right press clears the assignment; below the sounds the
+// right button offers to add sound files.
 #include <QTreeWidget>
 
 #include "editor/panes/AnimationList.h"
@@ -41,6 +42,9 @@ class CAnimationView : public QTreeWidget, public CEditorPane {
   // A list the story has changed under (an undo, a removed model, a new sound bank) is shown
   // again instead of taking the click; true then.
   bool ShowIfOutOfDate();
+  // The menu of the sound list's empty area: sound files chosen in a file dialog are added to
+  // the story's sound folder.
+  void OfferToAddSounds(const QPoint& where);
 
   DocumentHost& m_document;
   panes::AnimationList m_list;
