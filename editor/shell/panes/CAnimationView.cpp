@@ -1,5 +1,6 @@
 #include "editor/shell/panes/CAnimationView.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -105,7 +106,7 @@ void CAnimationView::OfferToAddSounds(const QPoint& where) {
   QAction* add = menu.addAction(ToQString(std::u16string(editor::kAddSoundsMenuText)));
   if (menu.exec(where) != add) return;
   const QStringList chosen = QFileDialog::getOpenFileNames(
-      this, ToQString(std::u16string(editor::kAddSoundsTitle)), QString(),
+      this, ToQString(std::u16string(editor::kAddSoundsTitle)), QDir::homePath(),
       ToQString(std::u16string(editor::kSoundFilter)));
   std::vector<std::filesystem::path> files;
   for (const QString& file : chosen) files.emplace_back(file.toStdString());
