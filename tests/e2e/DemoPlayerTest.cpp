@@ -15,8 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/DemoStory.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServer.h"
+#include "tests/support/XSession.h"
 
 namespace e2e {
 namespace {
@@ -40,15 +39,7 @@ int Count(const fs::path& file, const std::string& text) {
   return n;
 }
 
-// Polls until done() holds; false after the timeout.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
+using testsupport::WaitUntil;
 
 std::string FrameLine(int frame) { return "frame " + std::to_string(frame) + "\n"; }
 
@@ -66,77 +57,38 @@ class DemoPlayer : public ::testing::Test {
     ASSERT_EQ(packed.status, 0) << packed.err;
     ReadPackage(package_, story_);
 
-    xvfb_.emplace(kScreenW, kScreenH, scratch_.Path() / "xvfb.log");
-    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
-    display_ = xvfb_->Display();
-    ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
-
-    player_.emplace(
-        std::string(VARIRER_BIN_DIR) + "/Player", std::vector<std::string>{package_.string()},
-        xvfb_->ProgramEnvironment(scratch_.Path(), scratch_.Path() / "runtime"),
-        Log());
-    ASSERT_TRUE(player_->Started());
+    session_.emplace(kScreenW, kScreenH, scratch_.Path() / "x-session");
+    ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
+    session_->Start(std::string(VARIRER_BIN_DIR) + "/Player", {package_.string()},
+                    scratch_.Path(), Log());
+    ASSERT_TRUE(session_->ProgramStarted());
   }
 
-  void TearDown() override {
-    player_.reset();
-    xvfb_.reset();
-    ::unsetenv("DISPLAY");
-  }
+  void TearDown() override { session_.reset(); }
 
   fs::path Log() const { return scratch_.Path() / "player.log"; }
 
   testsupport::ProgramResult Xdotool(const std::vector<std::string>& args) {
-    return testsupport::RunProgram("/usr/bin/xdotool", args);
+    return session_->Xdotool(args);
   }
 
-  // The id of the first window whose name holds name, or empty.
-  std::string FindWindow(const std::string& name) {
-    const auto found = Xdotool({"search", "--name", name});
-    std::istringstream ids(found.out);
-    std::string id;
-    while (ids >> id) {
-      const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
-      int width = 0;
-      std::istringstream lines(geometry.out);
-      for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-      }
-      if (width > 50) return id;
-    }
-    return {};
-  }
+  std::string FindWindow(const std::string& name) { return session_->FindWindow(name); }
 
   Image Screenshot() {
     const fs::path png = scratch_.Path() / "screen.png";
-    const auto run = testsupport::RunProgram(
-        "/usr/bin/ffmpeg",
-        {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
-         std::to_string(kScreenW) + "x" + std::to_string(kScreenH), "-i", display_, "-frames:v",
-         "1", png.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(session_->Screenshot(png)) << "no screenshot in " << png;
     return ReadPng(png);
   }
 
   // Finds the view in the main window: it fills the window below the menu bar, whose end shows
   // as the first row of sky at the window's left edge (the story rests at frame 1).
   void LocateView() {
-    std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = FindWindow("Vurur Varirer Player")).empty(); }, 10s))
-        << "the player's window did not show; " << xvfb_->Describe();
-    const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
-    int x = 0, y = 0, width = 0, height = 0;
-    std::istringstream lines(geometry.out);
-    for (std::string line; std::getline(lines, line);) {
-      const auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = line.substr(0, eq);
-      const int value = std::stoi(line.substr(eq + 1));
-      if (key == "X") x = value;
-      if (key == "Y") y = value;
-      if (key == "WIDTH") width = value;
-      if (key == "HEIGHT") height = value;
-    }
+    const std::string id = session_->WaitForWindow("Vurur Varirer Player", 10s);
+    ASSERT_FALSE(id.empty()) << session_->Diagnosis("the player's window did not show");
+    const auto geometry = session_->Geometry(id);
+    ASSERT_TRUE(geometry) << session_->Diagnosis("the player's window has no geometry");
+    const int x = geometry->x, y = geometry->y;
+    const int width = geometry->width, height = geometry->height;
     ASSERT_GT(width, 100);
     const Image screen = Screenshot();
     ASSERT_EQ(screen.width, kScreenW);
@@ -147,7 +99,7 @@ class DemoPlayer : public ::testing::Test {
         break;
       }
     }
-    ASSERT_GE(top, y) << "the view's sky was not found below the menu bar";
+    ASSERT_GE(top, y) << session_->Diagnosis("the view's sky was not found below the menu bar");
     viewX_ = x;
     viewY_ = top;
     viewW_ = width;
@@ -173,7 +125,7 @@ class DemoPlayer : public ::testing::Test {
   bool ClickUntil(int x, int y, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < 20; ++attempt) {
       ClickAt(x, y);
-      if (WaitFor(done, 1500ms)) return true;
+      if (WaitUntil(done, 1500ms)) return true;
     }
     return false;
   }
@@ -183,7 +135,9 @@ class DemoPlayer : public ::testing::Test {
     int x = 0, y = 0;
     ASSERT_NO_FATAL_FAILURE(ScreenPoint(row, frame, {0, 0, 0}, x, y));
     ASSERT_TRUE(ClickUntil(x, y, [&] { return Count(Log(), FrameLine(next)) >= nth; }))
-        << "a click on row " << row << " at frame " << frame << " did not reach frame " << next;
+        << session_->Diagnosis("a click on row " + std::to_string(row) + " at frame " +
+                               std::to_string(frame) + " did not reach frame " +
+                               std::to_string(next));
   }
 
   bool PixelIs(int x, int y, Rgb colour) {
@@ -194,16 +148,16 @@ class DemoPlayer : public ::testing::Test {
   ScratchFolder scratch_{"e2e-demo-player"};
   fs::path package_;
   Package story_;
-  std::string display_;
-  std::optional<testsupport::XServer> xvfb_;
-  std::optional<testsupport::ChildProcess> player_;
+  std::optional<testsupport::XSession> session_;
   int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
 };
 
 TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   // The title fades in on frame 0; when the fade ends the story moves to frame 1 by itself.
-  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(0), 30s)) << "the window never ticked";
-  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(1), 30s)) << "the fade-in never ended";
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(0), 60s))
+      << session_->Diagnosis("the window never ticked");
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(1), 30s))
+      << session_->Diagnosis("the fade-in never ended");
   ASSERT_NO_FATAL_FAILURE(LocateView());
 
   // Frame 1: the rabbit's balloon; frame 2: the robot's.
@@ -212,7 +166,7 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   // The back button at the bottom left returns to frame 1; the rabbit's balloon goes on again.
   ASSERT_TRUE(ClickUntil(viewX_ + 10, viewY_ + viewH_ - 10, [&] {
     return Count(Log(), FrameLine(1)) >= 2;
-  })) << "the back button did not return to frame 1";
+  })) << session_->Diagnosis("the back button did not return to frame 1");
   ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 1, 2, 2));
   ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 2, 3));
 
@@ -221,22 +175,23 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   ASSERT_NO_FATAL_FAILURE(ScreenPoint(kUsagiBalloonRow, 3, {0, 0, 0}, x, y));
   std::string prompt;
   ASSERT_TRUE(ClickUntil(x, y, [&] { return !(prompt = FindWindow("記入してください")).empty(); }))
-      << "the question's prompt did not open";
+      << session_->Diagnosis("the question's prompt did not open");
   EXPECT_EQ(Count(Log(), FrameLine(4)), 0) << "the story waits for the answer";
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", prompt}).status, 0);
   ASSERT_EQ(Xdotool({"type", "--delay", "50", "Taro"}).status, 0);
   ASSERT_EQ(Xdotool({"key", "Return"}).status, 0);
-  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(4), 10s)) << "the answer did not go on";
-  EXPECT_TRUE(WaitFor([&] { return FindWindow("記入してください").empty(); }, 5s));
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(4), 10s))
+      << session_->Diagnosis("the answer did not go on");
+  EXPECT_TRUE(WaitUntil([&] { return FindWindow("記入してください").empty(); }, 5s));
 
   // Frame 4: two check boxes. Ticking the first blackens its square; the second stays unticked.
   int ringoX = 0, ringoY = 0, mikanX = 0, mikanY = 0;
   ASSERT_NO_FATAL_FAILURE(ScreenPoint(kRingoRow, 4, kCheckSquare, ringoX, ringoY));
   ASSERT_NO_FATAL_FAILURE(ScreenPoint(kMikanRow, 4, kCheckSquare, mikanX, mikanY));
-  ASSERT_TRUE(WaitFor([&] { return PixelIs(ringoX, ringoY, kUnticked); }, 10s))
-      << "the first check box's square is not where the camera rests";
+  ASSERT_TRUE(WaitUntil([&] { return PixelIs(ringoX, ringoY, kUnticked); }, 10s))
+      << session_->Diagnosis("the first check box's square is not where the camera rests");
   ASSERT_TRUE(ClickUntil(ringoX, ringoY, [&] { return PixelIs(ringoX, ringoY, kTicked); }))
-      << "a click on the check box did not tick it";
+      << session_->Diagnosis("a click on the check box did not tick it");
   EXPECT_TRUE(PixelIs(mikanX, mikanY, kUnticked));
   // A double-click is one click: the second box is ticked once, not ticked and unticked again.
   ASSERT_EQ(Xdotool({"mousemove", std::to_string(mikanX), std::to_string(mikanY), "click",
@@ -254,9 +209,10 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
 
   // The goodbye fades out into the last frame, whose balloon starts the story over.
   ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 7, 8));
-  ASSERT_TRUE(testsupport::WaitForText(Log(), FrameLine(9), 30s)) << "the fade-out never ended";
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(9), 30s))
+      << session_->Diagnosis("the fade-out never ended");
   ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 9, 0, 2));
-  EXPECT_TRUE(player_->Running());
+  EXPECT_TRUE(session_->Running());
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServer.h"
+#include "tests/support/XSession.h"
 
 namespace editorgui {
 namespace {
@@ -25,17 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using e2e::Image;
+using testsupport::WaitUntil;
 
 constexpr int kScreenW = 1024, kScreenH = 768;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
 
 struct Story {
   scene::DOrezErodoz3O scene;
@@ -125,68 +116,40 @@ class VarirerWindow : public ::testing::Test {
     ASSERT_EQ(built.status, 0) << built.err;
     ASSERT_TRUE(ReadStory(document_, before_));
 
-    xvfb_.emplace(kScreenW, kScreenH, scratch_.Path() / "xvfb.log");
-    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
-    display_ = xvfb_->Display();
-    ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
-
-    varirer_.emplace(
-        std::string(VARIRER_BIN_DIR) + "/Varirer", std::vector<std::string>{document_.string()},
-        xvfb_->ProgramEnvironment(scratch_.Path(), scratch_.Path() / "runtime"),
-        Log());
-    ASSERT_TRUE(varirer_->Started());
-    // The title names the document once it was opened.
-    ASSERT_TRUE(WaitFor(
-        [&] { return !(window_ = FindWindow("Demo.varirer - Vurur Varirer 2.2")).empty(); }, 30s))
-        << "the document did not open: " << LogText() << "\n" << xvfb_->Describe();
+    session_.emplace(kScreenW, kScreenH, scratch_.Path() / "x-session");
+    ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
+    session_->Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document_.string()},
+                    scratch_.Path(), scratch_.Path() / "varirer.log");
+    ASSERT_TRUE(session_->ProgramStarted());
+    // The title names the document once it was opened: after the window's OpenGL set-up, which
+    // llvmpipe makes slow on a busy machine.
+    window_ = session_->WaitForWindow("Demo.varirer - Vurur Varirer 2.2", 90s);
+    ASSERT_FALSE(window_.empty()) << session_->Diagnosis("the document did not open");
     ASSERT_NO_FATAL_FAILURE(ReadGeometry());
-    ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
+    ASSERT_TRUE(session_->Focus(window_))
+        << session_->Diagnosis("the window did not take the focus");
   }
 
   void TearDown() override {
     for (pid_t pid : players_) ::kill(pid, SIGTERM);
-    varirer_.reset();
-    xvfb_.reset();
-    ::unsetenv("DISPLAY");
+    session_.reset();
   }
 
-  fs::path Log() const { return scratch_.Path() / "varirer.log"; }
-  std::string LogText() const {
-    std::ifstream in(Log());
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
+  std::string LogText() const { return session_->Output(); }
 
   testsupport::ProgramResult Xdotool(const std::vector<std::string>& args) {
-    return testsupport::RunProgram("/usr/bin/xdotool", args);
+    return session_->Xdotool(args);
   }
 
-  std::string FindWindow(const std::string& name) {
-    const auto found = Xdotool({"search", "--name", name});
-    std::istringstream ids(found.out);
-    std::string id;
-    while (ids >> id) {
-      const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
-      if (geometry.out.find("WIDTH=") != std::string::npos &&
-          geometry.out.find("WIDTH=1\n") == std::string::npos) {
-        return id;
-      }
-    }
-    return {};
-  }
+  std::string FindWindow(const std::string& name) { return session_->FindWindow(name); }
 
   void ReadGeometry() {
-    const auto geometry = Xdotool({"getwindowgeometry", "--shell", window_});
-    std::istringstream lines(geometry.out);
-    for (std::string line; std::getline(lines, line);) {
-      const auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = line.substr(0, eq);
-      const int value = std::stoi(line.substr(eq + 1));
-      if (key == "X") x_ = value;
-      if (key == "Y") y_ = value;
-      if (key == "WIDTH") w_ = value;
-      if (key == "HEIGHT") h_ = value;
-    }
+    const auto geometry = session_->Geometry(window_);
+    ASSERT_TRUE(geometry) << session_->Diagnosis("the window has no geometry");
+    x_ = geometry->x;
+    y_ = geometry->y;
+    w_ = geometry->width;
+    h_ = geometry->height;
     ASSERT_GT(w_, 400);
     ASSERT_GT(h_, 400);
   }
@@ -212,23 +175,16 @@ class VarirerWindow : public ::testing::Test {
   }
 
   Image Screenshot(const fs::path& png) {
-    const auto run = testsupport::RunProgram(
-        "/usr/bin/ffmpeg",
-        {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
-         std::to_string(kScreenW) + "x" + std::to_string(kScreenH), "-i", display_, "-frames:v",
-         "1", png.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(session_->Screenshot(png)) << "no screenshot in " << png;
     return e2e::ReadPng(png);
   }
 
   e2e::ScratchFolder scratch_{"editor-gui"};
   fs::path document_;
   Story before_;
-  std::string display_;
   std::string window_;
   int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-  std::optional<testsupport::XServer> xvfb_;
-  std::optional<testsupport::ChildProcess> varirer_;
+  std::optional<testsupport::XSession> session_;
   std::vector<pid_t> players_;
 };
 
@@ -250,8 +206,8 @@ TEST_F(VarirerWindow, AcceleratorsEditUndoStepCutPasteAndSave) {
       "ctrl+v",            // paste the cut cell before frame 2
       "ctrl+s",            // save in place
   }));
-  ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s))
-      << "the document was not saved: " << LogText();
+  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 10s))
+      << session_->Diagnosis("the document was not saved");
 
   // The same edits on the document as it was built.
   scene::RowList expected = std::move(before_.rows);
@@ -263,7 +219,7 @@ TEST_F(VarirerWindow, AcceleratorsEditUndoStepCutPasteAndSave) {
   camera.InsertCell(2, cut);
 
   Story after;
-  ASSERT_TRUE(WaitFor([&] { return ReadStory(document_, after); }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return ReadStory(document_, after); }, 5s));
   EXPECT_EQ(RowDifference(expected, after.rows), "");
   EXPECT_EQ(after.scene.m_modelFiles, before_.scene.m_modelFiles);
 }
@@ -277,7 +233,7 @@ TEST_F(VarirerWindow, WheelAndRightDragSteerTheStoryCameraWithOneUndoStepPerDrag
     const auto saved = fs::last_write_time(document_);
     std::this_thread::sleep_for(20ms);  // a later write time than the one before
     ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
-    ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 10s));
     ASSERT_TRUE(ReadStory(document_, story));
   };
 
@@ -315,13 +271,14 @@ TEST_F(VarirerWindow, RunWritesTheStoryPackageAndStartsThePlayerOnIt) {
   const fs::path package = document_.parent_path() / "Main.mrpak";
   ASSERT_FALSE(fs::exists(package));
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+u"}));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(package); }, 20s)) << LogText();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(package); }, 20s))
+      << session_->Diagnosis("no package was written");
 
   // The Player beside the editor, with the package as its only argument.
   const fs::path player = fs::path(VARIRER_BIN_DIR) / "Player";
   ASSERT_TRUE(
-      WaitFor([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 10s))
-      << "no Player runs on " << package;
+      WaitUntil([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 10s))
+      << session_->Diagnosis("no Player runs on " + package.string());
   ASSERT_EQ(players_.size(), 1u);
   const auto args = CommandLineOf(players_.front());
   ASSERT_EQ(args.size(), 2u);
@@ -372,17 +329,18 @@ TEST_F(VarirerWindow, ImportAddsTheModelAsARowStoredRelativeToTheDocument) {
   const fs::path model = document_.parent_path() / "Models" / "Usagi.mqo";
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+i"}));
   std::string dialog;
-  ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow("^開く$")).empty(); }, 10s))
-      << "no import dialog";
+  ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("^開く$")).empty(); }, 10s))
+      << session_->Diagnosis("no import dialog");
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", dialog}).status, 0);
   ASSERT_EQ(Xdotool({"type", "--delay", "20", model.string()}).status, 0);
   ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-  ASSERT_TRUE(WaitFor([&] { return FindWindow("^開く$").empty(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return FindWindow("^開く$").empty(); }, 10s));
 
   const auto saved = fs::last_write_time(document_);
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
-  ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(document_) != saved; }, 10s)) << LogText();
+  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 10s))
+      << session_->Diagnosis("the document was not saved");
 
   Story after;
   ASSERT_TRUE(ReadStory(document_, after));
@@ -402,20 +360,23 @@ TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   const auto prompt = [&] { return FindWindow("^Vurur Varirer 2.2$"); };
   ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
   std::string box;
-  ASSERT_TRUE(WaitFor([&] { return !(box = prompt()).empty(); }, 10s)) << "no save prompt";
+  ASSERT_TRUE(WaitUntil([&] { return !(box = prompt()).empty(); }, 10s))
+      << session_->Diagnosis("no save prompt");
   // Cancel keeps the editor open with the document unsaved.
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-  ASSERT_TRUE(WaitFor([&] { return prompt().empty(); }, 5s));
-  EXPECT_TRUE(varirer_->Running());
+  ASSERT_TRUE(WaitUntil([&] { return prompt().empty(); }, 5s));
+  EXPECT_TRUE(session_->Running());
   EXPECT_EQ(fs::last_write_time(document_), built);
 
   // Again, and Yes (the default button): saved, and the editor ends. (Without a window manager
   // the keyboard focus does not return to the main window by itself.)
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
   ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
-  ASSERT_TRUE(WaitFor([&] { return !prompt().empty(); }, 10s)) << "no save prompt";
+  ASSERT_TRUE(WaitUntil([&] { return !prompt().empty(); }, 10s))
+      << session_->Diagnosis("no save prompt");
   ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-  ASSERT_TRUE(WaitFor([&] { return !varirer_->Running(); }, 10s)) << "the editor did not end";
+  ASSERT_TRUE(WaitUntil([&] { return !session_->Running(); }, 10s))
+      << session_->Diagnosis("the editor did not end");
   // It ended on its own: its graphics objects were released while their context existed.
   EXPECT_EQ(LogText().find("Assertion"), std::string::npos) << LogText();
 

@@ -4,17 +4,46 @@
 // story written through the archive holds exactly those edits, and the grid shows them.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <unistd.h>
 
-#include "XSession.h"
+#include <optional>
+#include <set>
+#include <sstream>
+
 #include "scene/Document.h"
+#include "tests/support/XSession.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using panetest::Point;
-using panetest::XSession;
+using testsupport::Point;
+using testsupport::XSession;
+
+constexpr int kScreenW = 1100, kScreenH = 700;
+
+// A session on a server of the test's own, in a scratch folder named for the process.
+fs::path SessionDir() {
+  return fs::temp_directory_path() / ("editor-panes-x-" + std::to_string(::getpid()));
+}
+
+// Starts the panes' host on the document; its HOME and output in the session's folder.
+void StartHost(XSession& x, const fs::path& document) {
+  x.Start(EDITOR_PANES_HOST, {document.string()}, x.Dir() / "home", x.Dir() / "program.log",
+          {"LANG=C.UTF-8"});
+}
+
+// The two numbers after "name " in the host's output.
+std::optional<Point> Reported(XSession& x, const std::string& name) {
+  std::istringstream lines(x.Output());
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first;
+    Point p;
+    if (words >> first && first == name && words >> p.x >> p.y) return p;
+  }
+  return std::nullopt;
+}
 
 std::set<int> Keys(const scene::CTimeLine& row) {
   std::set<int> keys;
@@ -32,16 +61,16 @@ bool Near(std::array<int, 3> pixel, std::array<int, 3> want) {
 }
 
 TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
-  XSession x;
+  XSession x(kScreenW, kScreenH, SessionDir());
   if (!x.Started()) GTEST_SKIP() << "Xvfb did not start";
   const auto document = x.Dir() / "Edited.varirer";
-  x.Start(EDITOR_PANES_HOST, {document.string()});
-  ASSERT_TRUE(x.WaitFor("ready")) << "the window did not come up";
-  const auto grid = x.Reported("grid");
-  const auto coordinateX = x.Reported("coordinateX");
-  ASSERT_TRUE(grid && coordinateX);
-  const std::string window = x.FindWindow("Panes");
-  ASSERT_FALSE(window.empty());
+  StartHost(x, document);
+  ASSERT_TRUE(x.WaitForOutput("ready", 60s)) << x.Diagnosis("the window did not come up");
+  const auto grid = Reported(x, "grid");
+  const auto coordinateX = Reported(x, "coordinateX");
+  ASSERT_TRUE(grid && coordinateX) << x.Diagnosis("the host did not report its panes");
+  const std::string window = x.WaitForWindow("Panes");
+  ASSERT_FALSE(window.empty()) << x.Diagnosis("no window named Panes");
   // The middle of frame f's column in row r.
   auto cell = [&](int f, int r) {
     return Point{grid->x + 200 + 8 * f + 4, grid->y + 20 + 20 * r + 10};
@@ -60,13 +89,13 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
 
   // The balloon row: a double-click opens the words dialog.
   const std::string dialog = x.DoubleClickFor(cell(4, 2), "台詞入力ダイアログ");
-  ASSERT_FALSE(dialog.empty()) << "the words dialog did not open";
+  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the words dialog did not open");
   x.Focus(dialog);
   x.Type("Hello balloon");
-  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "words-dialog.png");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "words-dialog.png", true);
   x.Key("Tab");     // from the words to the radio buttons
   x.Key("Return");  // the default button, OK
-  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << "the dialog stayed open";
+  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << x.Diagnosis("the dialog stayed open");
 
   // Select the model's key at frame 3 and type its rotation x.
   x.Click(cell(3, 1));
@@ -79,31 +108,32 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   // The camera row: the press keys the new camera, the double-click opens the script editor,
   // whose bare words are dropped on OK.
   const std::string script = x.DoubleClickFor(cell(8, 0), "スクリプトエディタ");
-  ASSERT_FALSE(script.empty()) << "the script editor did not open";
+  ASSERT_FALSE(script.empty()) << x.Diagnosis("the script editor did not open");
   x.Focus(script);
   x.Type("x = 1;");
   x.Key("Return");
   x.Type("bare words");
-  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "script-editor.png");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "script-editor.png", true);
   x.Key("Tab");  // to the OK button
   x.Key("Return");
-  ASSERT_TRUE(x.WaitGone("スクリプトエディタ")) << "the editor stayed open";
+  ASSERT_TRUE(x.WaitGone("スクリプトエディタ")) << x.Diagnosis("the editor stayed open");
   x.Focus(window);
 
   // A right drag outlines a block from frame 2 of row 1 to frame 6 of row 3.
   x.Drag({cell(2, 1), cell(4, 2), cell(6, 3)}, 3, settled);
 
-  const auto screen = x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "panes-window.png");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "panes-window.png", true);
+  const auto screen = x.ScreenPixels();
   // The current-frame line (frame 6) in the header, the block's left edge, a key, a lock box.
-  EXPECT_TRUE(Near(XSession::Pixel(screen, {grid->x + 204 + 8 * 6, grid->y + 12}), {255, 0, 0}));
-  EXPECT_TRUE(Near(XSession::Pixel(screen, {grid->x + 216, grid->y + 70}), {0, 255, 0}));
-  EXPECT_TRUE(Near(XSession::Pixel(screen, cell(5, 1)), {200, 200, 200}));
-  EXPECT_TRUE(Near(XSession::Pixel(screen, {grid->x + 180, grid->y + 50}), {0, 0, 0}));
-  EXPECT_TRUE(Near(XSession::Pixel(screen, cell(11, 1)), {255, 255, 255}));
+  EXPECT_TRUE(Near(x.Pixel(screen, {grid->x + 204 + 8 * 6, grid->y + 12}), {255, 0, 0}));
+  EXPECT_TRUE(Near(x.Pixel(screen, {grid->x + 216, grid->y + 70}), {0, 255, 0}));
+  EXPECT_TRUE(Near(x.Pixel(screen, cell(5, 1)), {200, 200, 200}));
+  EXPECT_TRUE(Near(x.Pixel(screen, {grid->x + 180, grid->y + 50}), {0, 0, 0}));
+  EXPECT_TRUE(Near(x.Pixel(screen, cell(11, 1)), {255, 255, 255}));
 
   x.Focus(window);
   x.Key("ctrl+s");
-  ASSERT_TRUE(x.WaitFor("saved", 30s)) << "the story was not written";
+  ASSERT_TRUE(x.WaitForOutput("saved", 30s)) << x.Diagnosis("the story was not written");
 
   scene::DOrezErodoz3O scene;
   scene::RowList rows;
@@ -125,16 +155,16 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
 }
 
 TEST(PanesWindow, SettingsDialogRefusesATextThatIsNoNumber) {
-  XSession x;
+  XSession x(kScreenW, kScreenH, SessionDir());
   if (!x.Started()) GTEST_SKIP() << "Xvfb did not start";
-  x.Start(EDITOR_PANES_HOST, {(x.Dir() / "Unused.varirer").string()});
-  ASSERT_TRUE(x.WaitFor("ready")) << "the window did not come up";
-  const std::string window = x.FindWindow("Panes");
-  ASSERT_FALSE(window.empty());
+  StartHost(x, x.Dir() / "Unused.varirer");
+  ASSERT_TRUE(x.WaitForOutput("ready", 60s)) << x.Diagnosis("the window did not come up");
+  const std::string window = x.WaitForWindow("Panes");
+  ASSERT_FALSE(window.empty()) << x.Diagnosis("no window named Panes");
   x.Focus(window);
   x.Key("ctrl+e");
-  const std::string dialog = x.FindWindow("^設定");
-  ASSERT_FALSE(dialog.empty()) << "the settings dialog did not open";
+  const std::string dialog = x.WaitForWindow("^設定", 10s);
+  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the settings dialog did not open");
   x.Focus(dialog);
   // The move time box takes digits only; the font size box (the fifth) takes any text.
   x.Key("ctrl+a");
@@ -142,21 +172,21 @@ TEST(PanesWindow, SettingsDialogRefusesATextThatIsNoNumber) {
   for (int i = 0; i < 4; ++i) x.Key("Tab");
   x.Key("ctrl+a");
   x.Type("big");
-  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-dialog.png");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-dialog.png", true);
   x.Key("Return");
-  const std::string message = x.FindWindow("^Varirer$");
-  ASSERT_FALSE(message.empty()) << "no message refused the font size";
-  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-message.png");
+  const std::string message = x.WaitForWindow("^Varirer$", 10s);
+  ASSERT_FALSE(message.empty()) << x.Diagnosis("no message refused the font size");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-message.png", true);
   x.Focus(message);
   x.Key("Return");
   // The dialog stays open with the font size box selected: a number now, and OK.
-  ASSERT_FALSE(x.FindWindow("^設定").empty());
+  ASSERT_FALSE(x.WaitForWindow("^設定", 10s).empty());
   x.Focus(dialog);
   x.Type("8");
   x.Key("Return");
-  ASSERT_TRUE(x.WaitFor("settings ", 10s)) << "the dialog did not close";
+  ASSERT_TRUE(x.WaitForOutput("settings ", 10s)) << x.Diagnosis("the dialog did not close");
   // Typed 500 (the letter never reached the box) and font size 8, as the command stores them.
-  EXPECT_TRUE(x.WaitFor("settings 1000 1500 30 WAV 10 1 100000", 1s));
+  EXPECT_TRUE(x.WaitForOutput("settings 1000 1500 30 WAV 10 1 100000", 1s));
 }
 
 }  // namespace

@@ -4,18 +4,20 @@
 // read back through the archive differs from the opened one by exactly those edits.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <optional>
 
-#include "XSession.h"
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
+#include "tests/support/XSession.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using panetest::Point;
-using panetest::XSession;
+using testsupport::Point;
+using testsupport::XSession;
+
+constexpr int kScreenW = 1100, kScreenH = 700;
 
 constexpr int kModelRow = 3;    // "Robo"
 constexpr int kBalloonRow = 5;  // "Fukidashi_Usagi"
@@ -55,11 +57,11 @@ std::string RowDifference(const scene::RowList& expected, const scene::RowList& 
 
 // The top-left corner of the grid's client area: the red current-frame line of frame 0 runs down
 // its whole height 204 pixels right of it. Searched in the top band of the screen only.
-std::optional<Point> FindGrid(const std::vector<unsigned char>& screen) {
-  for (int x = 0; x < XSession::kWidth; ++x) {
+std::optional<Point> FindGrid(const XSession& session, const std::vector<unsigned char>& screen) {
+  for (int x = 0; x < session.Width(); ++x) {
     int top = -1, run = 0;
     for (int y = 0; y < 320; ++y) {
-      const auto p = XSession::Pixel(screen, {x, y});
+      const auto p = session.Pixel(screen, {x, y});
       if (p[0] > 240 && p[1] < 20 && p[2] < 20) {
         if (run == 0) top = y;
         if (++run >= 100) return Point{x - 204, top};
@@ -73,13 +75,14 @@ std::optional<Point> FindGrid(const std::vector<unsigned char>& screen) {
 
 // The middle of the coordinate pane's x box: the first white run below the grid's top, in the
 // column 150 pixels into the pane.
-std::optional<Point> FindCoordinateX(const std::vector<unsigned char>& screen, Point grid,
+std::optional<Point> FindCoordinateX(const XSession& session,
+                                     const std::vector<unsigned char>& screen, Point grid,
                                      int paneLeft) {
   const int x = paneLeft + 150;
   for (int y = grid.y; y < grid.y + 80; ++y) {
     bool white = true;
     for (int dy = 0; dy < 8 && white; ++dy) {
-      const auto p = XSession::Pixel(screen, {x, y + dy});
+      const auto p = session.Pixel(screen, {x, y + dy});
       white = p[0] == 255 && p[1] == 255 && p[2] == 255;
     }
     if (white) return Point{x, y + 6};
@@ -97,33 +100,30 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   ASSERT_TRUE(ReadStory(document, before, beforeRows));
   ASSERT_EQ(beforeRows[kBalloonRow].m_name, u"Fukidashi_Usagi");
 
-  XSession x;
+  XSession x(kScreenW, kScreenH, scratch.Path() / "x-session");
   if (!x.Started()) GTEST_SKIP() << "Xvfb did not start";
-  x.Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document.string()});
-  std::string window;
-  for (int i = 0;
-       i < 300 && (window = x.FindWindow("Demo.varirer - Vurur Varirer 2.2", 100ms)).empty(); ++i) {
-  }
-  ASSERT_FALSE(window.empty()) << "the document did not open";
-  x.Focus(window);
+  x.Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document.string()}, scratch.Path() / "home",
+          scratch.Path() / "varirer.log", {"LANG=C.UTF-8"});
+  // The title names the document once it was opened: after the window's OpenGL set-up, which
+  // llvmpipe makes slow on a busy machine.
+  const std::string window = x.WaitForWindow("Demo.varirer - Vurur Varirer 2.2", 90s);
+  ASSERT_FALSE(window.empty()) << x.Diagnosis("the document did not open");
+  ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the window did not take the focus");
+  const auto geometry = x.Geometry(window);
+  ASSERT_TRUE(geometry) << x.Diagnosis("the window has no geometry");
 
-  std::string geometry;
-  ASSERT_TRUE(x.Xdotool({"getwindowgeometry", "--shell", window}, &geometry));
-  int windowX = 0;
-  std::istringstream lines(geometry);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("X=", 0) == 0) windowX = std::stoi(line.substr(2));
-  }
   // The grid shows once the window has painted.
   std::vector<unsigned char> first;
   std::optional<Point> grid;
-  for (int i = 0; i < 100 && !grid; ++i) {
-    first = x.Screenshot();
-    grid = FindGrid(first);
-  }
-  ASSERT_TRUE(grid) << "no current-frame line in the top band";
-  const auto coordinateX = FindCoordinateX(first, *grid, windowX);
-  ASSERT_TRUE(coordinateX) << "no coordinate box left of the grid";
+  x.WaitWhileRunning(
+      [&] {
+        first = x.ScreenPixels();
+        return (grid = FindGrid(x, first)).has_value();
+      },
+      30s);
+  ASSERT_TRUE(grid) << x.Diagnosis("no current-frame line in the top band");
+  const auto coordinateX = FindCoordinateX(x, first, *grid, geometry->x);
+  ASSERT_TRUE(coordinateX) << x.Diagnosis("no coordinate box left of the grid");
   auto cell = [&](int f, int r) {
     return Point{grid->x + 200 + 8 * f + 4, grid->y + 20 + 20 * r + 5};
   };
@@ -142,12 +142,12 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
 
   // A balloon cell: the words dialog.
   const std::string dialog = x.DoubleClickFor(cell(13, kBalloonRow), "台詞入力ダイアログ");
-  ASSERT_FALSE(dialog.empty()) << "the words dialog did not open";
+  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the words dialog did not open");
   x.Focus(dialog);
   x.Type("Hello balloon");
   x.Key("Tab");
   x.Key("Return");
-  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << "the dialog stayed open";
+  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << x.Diagnosis("the dialog stayed open");
 
   // The model's key at frame 12, then its first value typed into the coordinate pane.
   x.Focus(window);
@@ -159,15 +159,13 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
 
   // A block outline for the picture.
   x.Drag({cell(11, 1), cell(15, kModelRow)}, 3, settled);
-  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "varirer-panes.png");
+  x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "varirer-panes.png", true);
 
   const auto saved = fs::last_write_time(document);
   x.Focus(window);
   x.Key("ctrl+s");
-  for (int i = 0; i < 300 && fs::last_write_time(document) == saved; ++i) {
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_NE(fs::last_write_time(document), saved) << "the document was not saved";
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::last_write_time(document) != saved; }, 30s))
+      << x.Diagnosis("the document was not saved");
 
   // The opened story with the same edits. The editor starts in rotation mode.
   scene::RowList expected = beforeRows;

@@ -14,9 +14,7 @@
 #include <thread>
 
 #include "TestPackage.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServer.h"
-#include "tests/support/RunProgram.h"
+#include "tests/support/XSession.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,81 +33,49 @@ struct Box {
 class PlayerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("player-window-" + std::to_string(::getpid()));
-    xvfb_.emplace(kScreenW, kScreenH, dir_ / "xvfb.log");
-    if (!xvfb_->Started()) GTEST_SKIP() << "Xvfb did not start";
-    display_ = xvfb_->Display();
-    ::setenv("DISPLAY", display_.c_str(), 1);  // for xdotool
+    session_.emplace(kScreenW, kScreenH,
+                     fs::temp_directory_path() / ("player-window-" + std::to_string(::getpid())));
+    if (!session_->Started()) GTEST_SKIP() << "Xvfb did not start";
+    dir_ = session_->Dir();
   }
 
-  void TearDown() override {
-    player_.reset();
-    xvfb_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { session_.reset(); }
 
   void StartPlayer(const fs::path& package) {
-    player_.emplace(std::string(VARIRER_BIN_DIR) + "/Player", std::vector<std::string>{package.string()},
-                    xvfb_->ProgramEnvironment(dir_, dir_ / "runtime"),
-                    Log());
+    session_->Start(std::string(VARIRER_BIN_DIR) + "/Player", {package.string()}, dir_, Log());
   }
 
   fs::path Log() const { return dir_ / "player.log"; }
 
   // The main window's id and size, once it shows.
   bool MainWindow(std::string& id, int& width, int& height) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const auto found = testsupport::RunProgram(
-          "/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "Vurur Varirer Player"});
-      std::istringstream ids(found.out);
-      std::string candidate;
-      while (ids >> candidate) {
-        const auto geometry =
-            testsupport::RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", candidate});
-        std::istringstream lines(geometry.out);
-        int w = 0, h = 0;
-        for (std::string line; std::getline(lines, line);) {
-          if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-          if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-        }
-        if (w > 50) {
-          id = candidate;
-          width = w;
-          height = h;
-          return true;
-        }
-      }
-      std::this_thread::sleep_for(250ms);
-    }
-    return false;
+    id = session_->WaitForWindow("Vurur Varirer Player", 20s);
+    const auto geometry = id.empty() ? std::nullopt : session_->Geometry(id);
+    if (!geometry) return false;
+    width = geometry->width;
+    height = geometry->height;
+    return true;
   }
 
   // Ends Player as a user does, through the File menu, and waits for it to exit.
   void QuitThroughTheMenu(const std::string& window) {
-    const auto run = [](std::vector<std::string> args) {
-      return testsupport::RunProgram("/usr/bin/xdotool", args).status;
-    };
-    for (int attempt = 0; attempt < 5 && player_->Running(); ++attempt) {
-      run({"windowfocus", "--sync", window});
-      run({"key", "--window", window, "alt+f"});
+    for (int attempt = 0; attempt < 5 && session_->Running(); ++attempt) {
+      session_->Focus(window);
+      session_->Xdotool({"key", "--window", window, "alt+f"});
       std::this_thread::sleep_for(300ms);
-      run({"key", "x"});
-      for (int i = 0; i < 60 && player_->Running(); ++i) std::this_thread::sleep_for(100ms);
+      session_->Xdotool({"key", "x"});
+      testsupport::WaitUntil([&] { return !session_->Running(); }, 6s);
     }
-    ASSERT_FALSE(player_->Running()) << "Player did not quit through its menu";
+    ASSERT_FALSE(session_->Running())
+        << session_->Diagnosis("Player did not quit through its menu");
   }
 
   // The screen's pixels, RGB rows top first.
   std::vector<unsigned char> Screenshot() {
-    const fs::path raw = dir_ / "screen.rgb";
-    const auto run = testsupport::RunProgram(
-        "/usr/bin/ffmpeg", {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
-                            std::to_string(kScreenW) + "x" + std::to_string(kScreenH), "-i",
-                            display_, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                            raw.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::ifstream in(raw, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
+    auto pixels = session_->ScreenPixels();
+    EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kScreenW) * kScreenH * 3)
+        << "no screenshot of the screen";
+    return pixels;
   }
 
   // Where the white balloon shows.
@@ -143,15 +109,13 @@ class PlayerWindow : public ::testing::Test {
   }
 
   void Click(int x, int y) {
-    const auto run = testsupport::RunProgram(
-        "/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    const auto run =
+        session_->Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
   }
 
   fs::path dir_;
-  std::string display_;
-  std::optional<testsupport::XServer> xvfb_;
-  std::optional<testsupport::ChildProcess> player_;
+  std::optional<testsupport::XSession> session_;
 };
 
 }  // namespace
@@ -160,11 +124,11 @@ TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   const fs::path package = dir_ / "Story.mrpak";
   playtest::WriteBalloonPackage(package);
   StartPlayer(package);
-  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s))
-      << "the window never ticked; " << xvfb_->Describe();
+  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
+      << session_->Diagnosis("the window never ticked");
 
   const Box first = SettledBalloon();
-  ASSERT_FALSE(first.Empty()) << "the balloon is not drawn";
+  ASSERT_FALSE(first.Empty()) << session_->Diagnosis("the balloon is not drawn");
   EXPECT_GT(first.x1 - first.x0, 50);
 
   // A click beside the balloon does nothing; on it, the story moves to frame 1.
@@ -172,7 +136,8 @@ TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(testsupport::WaitForText(Log(), "frame 1", 100ms));
   Click(first.CenterX(), first.CenterY());
-  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 1", 10s));
+  ASSERT_TRUE(session_->WaitForOutput("frame 1", 10s))
+      << session_->Diagnosis("a click on the balloon did not move the story on");
 
   const Box second = SettledBalloon();
   ASSERT_FALSE(second.Empty());
@@ -187,11 +152,11 @@ TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolu
   ASSERT_TRUE(relative.is_relative());
 
   StartPlayer(relative);
-  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s))
-      << "the window never ticked; " << xvfb_->Describe();
+  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
+      << session_->Diagnosis("the window never ticked");
   std::string window;
   int width = 0, height = 0;
-  ASSERT_TRUE(MainWindow(window, width, height));
+  ASSERT_TRUE(MainWindow(window, width, height)) << session_->Diagnosis("no main window");
   EXPECT_GE(width, 700);
   EXPECT_GE(height, 500);
   ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu(window));
@@ -202,9 +167,10 @@ TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolu
   EXPECT_NE(text.find(package.string()), std::string::npos) << text;
 
   StartPlayer(package);
-  ASSERT_TRUE(testsupport::WaitForText(Log(), "frame 0", 20s));
+  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
+      << session_->Diagnosis("the second start never ticked");
   int again = 0, againHeight = 0;
-  ASSERT_TRUE(MainWindow(window, again, againHeight));
+  ASSERT_TRUE(MainWindow(window, again, againHeight)) << session_->Diagnosis("no main window");
   EXPECT_NEAR(again, width, 4);
   EXPECT_NEAR(againHeight, height, 4);
 }

@@ -61,17 +61,27 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Started() const { return pid_ > 0; }
+  bool Started() const { return pid_ > 0 || ended_; }
 
   // True while the program runs.
   bool Running() {
     if (pid_ <= 0) return false;
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
+      Ended(status);
       return false;
     }
     return true;
+  }
+
+  // How the program ended, for a failure message: "runs", "exited with status N", "was killed by
+  // signal N", or "did not start".
+  std::string State() {
+    if (Running()) return "runs";
+    if (!ended_) return "did not start";
+    if (WIFEXITED(status_)) return "exited with status " + std::to_string(WEXITSTATUS(status_));
+    if (WIFSIGNALED(status_)) return "was killed by signal " + std::to_string(WTERMSIG(status_));
+    return "ended";
   }
 
   void Stop() {
@@ -80,13 +90,22 @@ class ChildProcess {
     for (int i = 0; i < 50 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (pid_ > 0) {
       ::kill(-pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      Ended(status);
     }
   }
 
  private:
+  void Ended(int status) {
+    pid_ = -1;
+    ended_ = true;
+    status_ = status;
+  }
+
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
 };
 
 // Waits until the file holds the text; false after the timeout.

@@ -2,6 +2,12 @@
 // An X server of the test's own (Xvfb). Xvfb chooses a free display itself and names it only once
 // it listens, so tests running side by side never pick the same display; the server counts as
 // started once it has greeted a client of ours.
+//
+// The server runs with -noreset. Without it, an X server resets itself whenever its last client
+// leaves, and a client that connects during that reset has its connection dropped ("could not
+// connect to display" from a program, "Can't open display" from xdotool) although the server
+// runs. A test's server loses its last client often: our greeting, then every xdotool call made
+// before the program under test has connected, and again whenever that program is between runs.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,6 +45,8 @@ class XServer {
   }
 
   bool Started() const { return !display_.empty(); }
+  // True while the server's process runs.
+  bool Running() { return process_ && process_->Running(); }
   // ":N", empty when the server did not start.
   const std::string& Display() const { return display_; }
 
@@ -48,7 +56,7 @@ class XServer {
     std::ifstream in(logFile_);
     const std::string log((std::istreambuf_iterator<char>(in)), {});
     return "Xvfb on " + (display_.empty() ? std::string("no display") : display_) +
-           (process_ && process_->Running() ? ", running" : ", not running") +
+           (Running() ? ", running" : ", not running") +
            (log.empty() ? std::string(", wrote nothing") : "; its output:\n" + log);
   }
 
@@ -71,7 +79,7 @@ class XServer {
                      std::vector<std::string>{"-displayfd", "3", "-screen", "0",
                                               std::to_string(width) + "x" +
                                                   std::to_string(height) + "x24",
-                                              "-nolisten", "tcp"},
+                                              "-nolisten", "tcp", "-noreset"},
                      std::vector<std::string>{}, logFile_, fds[1]);
     ::close(fds[1]);
     std::string number;
