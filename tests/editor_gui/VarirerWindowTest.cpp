@@ -1,6 +1,8 @@
 // The real Varirer under Xvfb on the demo story built by the test: the accelerators edit, undo,
 // step and save the document, which read back holds exactly those edits; the run key writes the
-// package and starts the Player on it; the window shows its four panes with the story drawn.
+// package and starts the Player on it; the window shows its four panes with the story drawn; and
+// nothing an author made is lost to a failed open, a long timeline, an open over unsaved changes
+// or a model removed by mistake.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +11,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -154,6 +158,11 @@ class VarirerWindow : public ::testing::Test {
     ASSERT_GT(h_, 400);
   }
 
+  static std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
   // A point well inside the 3D view (the bottom right pane).
   void ViewPoint(int& x, int& y) const {
     x = x_ + 200 + (w_ - 200) / 2;
@@ -177,6 +186,52 @@ class VarirerWindow : public ::testing::Test {
   Image Screenshot(const fs::path& png) {
     EXPECT_TRUE(session_->Screenshot(png)) << "no screenshot in " << png;
     return e2e::ReadPng(png);
+  }
+
+  // File > Open on path through the open dialog. The pointer over the 3D view may have marked
+  // the story modified: the question to save it first is answered No.
+  void OpenThroughTheDialog(const fs::path& path) {
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+o"}));
+    std::string dialog;
+    session_->WaitWhileRunning(
+        [&] {
+          const std::string question = session_->FindWindow("^Vurur Varirer 2.2$");
+          if (!question.empty() && session_->Focus(question)) session_->Key("alt+n");
+          return !(dialog = session_->FindWindow("^開く$")).empty();
+        },
+        15s);
+    ASSERT_FALSE(dialog.empty()) << session_->Diagnosis("no open dialog");
+    ASSERT_TRUE(session_->Focus(dialog));
+    session_->Type(path.string());
+    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    ASSERT_TRUE(session_->WaitGone("^開く$")) << session_->Diagnosis("the open dialog stayed");
+  }
+
+  // Saves with Ctrl+S in place and reads the document back.
+  void SaveAndRead(const fs::path& path, Story& story) {
+    const auto saved = fs::last_write_time(path);
+    std::this_thread::sleep_for(20ms);  // a later write time than the one before
+    ASSERT_TRUE(session_->Focus(window_));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
+    ASSERT_TRUE(session_->WaitWhileRunning([&] { return fs::last_write_time(path) != saved; }, 20s))
+        << session_->Diagnosis("the document was not saved");
+    ASSERT_TRUE(ReadStory(path, story));
+  }
+
+  // The top left corner of the timeline grid on screen, found by its current-frame line: a red
+  // column four pixels right of the 200-pixel name column, from the grid's top down.
+  std::optional<testsupport::Point> GridOrigin() {
+    const auto rgb = session_->ScreenPixels();
+    for (int x = x_ + 200; x < x_ + w_; ++x) {
+      for (int y = y_; y < y_ + h_ / 2; ++y) {
+        int run = 0;
+        while (run < 60 && session_->Pixel(rgb, {x, y + run}) == std::array<int, 3>{255, 0, 0}) {
+          ++run;
+        }
+        if (run >= 60) return testsupport::Point{x - 204, y};
+      }
+    }
+    return std::nullopt;
   }
 
   e2e::ScratchFolder scratch_{"editor-gui"};
@@ -392,6 +447,103 @@ TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   const std::string text((std::istreambuf_iterator<char>(profile)), {});
   EXPECT_NE(text.find("Geometry="), std::string::npos) << text;
   EXPECT_NE(text.find(document_.string()), std::string::npos) << text;
+}
+
+TEST_F(VarirerWindow, AFailedOpenLeavesAnUntitledStoryThatSaveCannotWriteOverEitherFile) {
+  // Another story, cut short: it reads part of the way, then fails.
+  const fs::path damaged = document_.parent_path() / "Damaged.varirer";
+  fs::copy_file(document_, damaged);
+  fs::resize_file(damaged, fs::file_size(damaged) * 2 / 3);
+  const std::string storyBytes = Bytes(document_), damagedBytes = Bytes(damaged);
+
+  ASSERT_NO_FATAL_FAILURE(OpenThroughTheDialog(damaged));
+  const std::string warning = session_->WaitForWindow("^Vurur Varirer 2.2$", 20s);
+  ASSERT_FALSE(warning.empty()) << session_->Diagnosis("no message about the damaged file");
+  ASSERT_TRUE(session_->Focus(warning));
+  ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+  ASSERT_FALSE(session_->WaitForWindow("^無題 - Vurur Varirer 2.2$", 10s).empty())
+      << session_->Diagnosis("the window does not show a new, untitled story");
+
+  // Save has no file to write to: it asks for one, and both files stay as they were.
+  ASSERT_TRUE(session_->Focus(window_));
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
+  const std::string saveAs = session_->WaitForWindow("^名前を付けて保存$", 15s);
+  ASSERT_FALSE(saveAs.empty()) << session_->Diagnosis("Save wrote somewhere without asking");
+  ASSERT_TRUE(session_->Focus(saveAs));
+  ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+  EXPECT_EQ(Bytes(document_), storyBytes);
+  EXPECT_EQ(Bytes(damaged), damagedBytes);
+}
+
+TEST_F(VarirerWindow, TheLongestStoredTimelineOpensAndTheWindowStillAnswers) {
+  const std::int32_t longest = std::numeric_limits<std::int32_t>::max();
+  const fs::path path = document_.parent_path() / "Long.varirer";
+  before_.scene.m_frameCount = longest;
+  scene::SaveDocumentFile(path, before_.scene, before_.rows, nullptr);
+
+  ASSERT_NO_FATAL_FAILURE(OpenThroughTheDialog(path));
+  ASSERT_FALSE(session_->WaitForWindow("^Long.varirer - Vurur Varirer 2.2$", 20s).empty())
+      << session_->Diagnosis("the long story did not open");
+  // The grid has painted it and the window takes keys: an edit is saved, the length kept.
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a", "ctrl+d"}));
+  Story after;
+  ASSERT_NO_FATAL_FAILURE(SaveAndRead(path, after));
+  EXPECT_EQ(after.scene.m_frameCount, longest);
+  ASSERT_GE(after.rows[0].m_cells.size(), 2u);
+  EXPECT_EQ(after.rows[0].m_cells[1].m_kind, scene::kEmptyCell);
+  EXPECT_TRUE(GridOrigin()) << session_->Diagnosis("no timeline grid drawn");
+}
+
+TEST_F(VarirerWindow, OpenAsksToSaveUnsavedChangesFirst) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));
+  ASSERT_FALSE(session_->WaitForWindow("^Demo.varirer\\* - Vurur Varirer 2.2$", 10s).empty())
+      << session_->Diagnosis("the title does not mark the change");
+
+  // The same question as before a recent or dropped file; Cancel keeps the story in hand.
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+o"}));
+  const std::string question = session_->WaitForWindow("^Vurur Varirer 2.2$", 15s);
+  ASSERT_FALSE(question.empty()) << session_->Diagnosis("Open did not ask to save the changes");
+  EXPECT_TRUE(session_->FindWindow("^開く$").empty());
+  ASSERT_TRUE(session_->Focus(question));
+  ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+  ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"));
+  EXPECT_TRUE(session_->FindWindow("^開く$").empty()) << "Cancel went on to the open dialog";
+  EXPECT_FALSE(session_->FindWindow("^Demo.varirer\\* - Vurur Varirer 2.2$").empty());
+}
+
+TEST_F(VarirerWindow, RemoveModelAsksFirst) {
+  ASSERT_NO_FATAL_FAILURE(FocusView());
+  const auto grid = GridOrigin();
+  ASSERT_TRUE(grid) << session_->Diagnosis("no timeline grid found");
+  // Row 1's name cell: the model below the camera row is selected.
+  session_->Click({grid->x + 60, grid->y + 20 + 20 + 10});
+  ASSERT_TRUE(session_->Focus(window_));
+
+  // No removes nothing.
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+e"}));
+  std::string question = session_->WaitForWindow("^Vurur Varirer 2.2$", 15s);
+  ASSERT_FALSE(question.empty()) << session_->Diagnosis("Remove model did not ask");
+  ASSERT_TRUE(session_->Focus(question));
+  ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+  ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"));
+  Story kept;
+  ASSERT_NO_FATAL_FAILURE(SaveAndRead(document_, kept));
+  EXPECT_EQ(kept.rows.size(), before_.rows.size());
+
+  // Yes removes the row and its model file.
+  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+e"}));
+  question = session_->WaitForWindow("^Vurur Varirer 2.2$", 15s);
+  ASSERT_FALSE(question.empty()) << session_->Diagnosis("Remove model did not ask");
+  ASSERT_TRUE(session_->Focus(question));
+  ASSERT_NO_FATAL_FAILURE(Keys({"alt+y"}));
+  ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"));
+  Story removed;
+  ASSERT_NO_FATAL_FAILURE(SaveAndRead(document_, removed));
+  ASSERT_EQ(removed.rows.size(), before_.rows.size() - 1);
+  EXPECT_EQ(removed.rows[1].m_name, before_.rows[2].m_name);
+  EXPECT_EQ(removed.scene.m_modelFiles.size(), before_.scene.m_modelFiles.size() - 1);
 }
 
 }  // namespace
