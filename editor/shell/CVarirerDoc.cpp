@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentOpen.h"
+#include "editor/ModelCopy.h"
 #include "editor/SoundImport.h"
 #include "editor/shell/CVarirerView.h"
 #include "export/SoundConverter.h"
@@ -230,13 +232,58 @@ void CVarirerDoc::ImportCommand() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDirectory(ToQPath(DocumentFolder()));
+  // The starter kit sits in the sidebar; a story with no model of its own yet starts there.
+  const std::filesystem::path kit = editor::KitFolder();
+  if (!kit.empty()) {
+    QList<QUrl> places = dialog.sidebarUrls();
+    places.prepend(QUrl::fromLocalFile(ToQPath(kit)));
+    dialog.setSidebarUrls(places);
+    if (scene::TheScene().m_models.size() <= 1) dialog.setDirectory(ToQPath(kit));
+  }
   dialog.setNameFilter(Q(editor::kImportFilter));
   dialog.setDefaultSuffix(Q(editor::kImportSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   ImportFile(dialog.selectedFiles().front());
 }
 
-void CVarirerDoc::ImportFile(const QString& path) {
+std::optional<QString> CVarirerDoc::ModelToImport(const QString& path) {
+  const std::filesystem::path source = ToPath(path);
+  const std::string extension = platform::ExtensionLower(source);
+  if (extension != "mqo" && extension != "mrba") return path;  // the import says why not
+  std::filesystem::path folder = DocumentFolder();
+  if (!folder.empty() && editor::IsInside(source, folder)) return path;
+  const std::filesystem::path kit = editor::KitFolder();
+  if (!kit.empty() && editor::IsInside(source, kit)) {
+    // A kit model always travels with the story: the story needs a folder first.
+    if (folder.empty()) {
+      const auto answer = QMessageBox::question(window_, QApplication::applicationDisplayName(),
+                                                Q(editor::kSaveBeforeKitQuestion),
+                                                QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::Yes);
+      if (answer == QMessageBox::Yes) SaveAsCommand();
+      folder = DocumentFolder();
+      if (folder.empty()) return path;  // imported from the kit where it is
+    }
+  } else {
+    if (folder.empty()) return path;
+    const auto answer = QMessageBox::question(
+        window_, QApplication::applicationDisplayName(), Q(editor::kCopyModelQuestion),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) return std::nullopt;
+    if (answer == QMessageBox::No) return path;
+  }
+  const editor::ModelCopied copied = editor::CopyModelInto(source, folder);
+  if (copied.error) {
+    Warn(FailureText(editor::kCopyModelFailedText, copied.error));
+    return std::nullopt;
+  }
+  return ToQPath(copied.model);
+}
+
+void CVarirerDoc::ImportFile(const QString& chosen) {
+  const std::optional<QString> model = ModelToImport(chosen);
+  if (!model) return;
+  const QString& path = *model;
   editor::ImportOutcome outcome;
   WithContext([&] {
     outcome = editor::ImportModelFile(ToPath(path), DocumentFolder(), scene::TheScene(),

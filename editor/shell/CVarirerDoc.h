@@ -4,6 +4,7 @@
 // the panes.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editor/shell/CEditorPane.h"
@@ -57,13 +58,18 @@ class CVarirerDoc : public DocumentHost {
   bool SaveAsCommand();
   void UpdateCommand();
   void ImportCommand();
-  // The import of one model file, as after the import dialog's OK.
+  // The import of one model file, as after the import dialog's OK. A model from the starter kit
+  // is copied into the story's "models" folder first; one from elsewhere outside the story's
+  // folder is offered for copying.
   void ImportFile(const QString& path);
   void RunCommand();
   void WindowsExportCommand();
 
  private:
   void SetPathName(const QString& path);
+  // The file to import for the chosen one: the chosen file, or its copy beside the story;
+  // nothing when the import was cancelled or the copy failed (said in a message box).
+  std::optional<QString> ModelToImport(const QString& path);
   void Warn(const QString& text);
   // Runs f with the view's graphics context current (model reads and resets touch the device).
   void WithContext(const std::function<void()>& f);

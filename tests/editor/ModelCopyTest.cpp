@@ -1,0 +1,93 @@
+// Models that travel with their story: a model file copied into the story's "models" folder with
+// the textures it names, never over another file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "editor/ModelCopy.h"
+#include "tests/editor/EditorFixtures.h"
+
+namespace editortest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A model naming textures beside it, below it, above it and at an absolute path.
+std::string ModelText(const std::string& colour) {
+  return "Metasequoia Document\r\nFormat Text Ver 1.0\r\n\r\nMaterial 3 {\r\n"
+         "\t\"a\" col(" + colour + ") tex(\"skin.png\") aplane(\"parts/mask.png\")\r\n"
+         "\t\"b\" col(1 1 1 1) tex(\"skin.png\") bump(\"../outside.png\")\r\n"
+         "\t\"c\" col(1 1 1 1) tex(\"/etc/hostname\")\r\n}\r\nEof\r\n";
+}
+
+class ModelCopy : public ::testing::Test {
+ protected:
+  ScratchFolder scratch_{"model-copy"};
+  fs::path kit_ = scratch_.Path() / "kit";
+  fs::path story_ = scratch_.Path() / "story";
+};
+
+TEST_F(ModelCopy, TheTexturesAModelNamesAreFoundInItsMaterials) {
+  Write(kit_ / "Girl.mqo", ModelText("1 0 0 1"));
+  EXPECT_EQ(editor::ModelTextureNames(kit_ / "Girl.mqo"),
+            (std::vector<std::string>{"skin.png", "parts/mask.png", "../outside.png",
+                                      "/etc/hostname"}));
+  EXPECT_TRUE(editor::ModelTextureNames(kit_ / "missing.mqo").empty());
+}
+
+TEST_F(ModelCopy, AModelGoesIntoTheModelsFolderWithTheTexturesBesideOrBelowIt) {
+  Write(kit_ / "Girl.mqo", ModelText("1 0 0 1"));
+  Write(kit_ / "skin.png", "skin");
+  Write(kit_ / "parts" / "mask.png", "mask");
+  Write(scratch_.Path() / "outside.png", "outside");
+
+  const auto copied = editor::CopyModelInto(kit_ / "Girl.mqo", story_);
+  ASSERT_FALSE(copied.error) << copied.error.reason;
+  EXPECT_EQ(copied.model, story_ / "models" / "Girl.mqo");
+  EXPECT_EQ(Bytes(copied.model), Bytes(kit_ / "Girl.mqo"));
+  EXPECT_EQ(Bytes(story_ / "models" / "skin.png"), "skin");
+  EXPECT_EQ(Bytes(story_ / "models" / "parts" / "mask.png"), "mask");
+  // Names that reach out of the model's folder are not followed.
+  EXPECT_FALSE(fs::exists(story_ / "outside.png"));
+  EXPECT_FALSE(fs::exists(story_ / "models" / "etc"));
+
+  // The same model again is the same copy; another model of the same name gets a name of its own
+  // and leaves the first one and its textures as they were.
+  EXPECT_EQ(editor::CopyModelInto(kit_ / "Girl.mqo", story_).model, copied.model);
+  Write(scratch_.Path() / "other" / "Girl.mqo", ModelText("0 0 1 1"));
+  Write(scratch_.Path() / "other" / "skin.png", "other skin");
+  const auto second = editor::CopyModelInto(scratch_.Path() / "other" / "Girl.mqo", story_);
+  ASSERT_FALSE(second.error) << second.error.reason;
+  EXPECT_EQ(second.model, story_ / "models" / "Girl-2.mqo");
+  EXPECT_EQ(Bytes(copied.model), Bytes(kit_ / "Girl.mqo"));
+  EXPECT_EQ(Bytes(story_ / "models" / "skin.png"), "skin");
+
+  EXPECT_TRUE(editor::CopyModelInto(kit_ / "None.mqo", story_).error);
+}
+
+TEST_F(ModelCopy, InsideMeansBelowTheFolderByWholeNames) {
+  struct Case {
+    const char* file;
+    const char* folder;
+    bool inside;
+  };
+  for (const Case& c : {Case{"/a/b/c.mqo", "/a/b", true}, Case{"/a/b/c/d.mqo", "/a/b/", true},
+                        Case{"/a/bc/d.mqo", "/a/b", false}, Case{"/a/b", "/a/b", false},
+                        Case{"/a/b/../c.mqo", "/a/b", false}, Case{"/x.mqo", "", false}}) {
+    EXPECT_EQ(editor::IsInside(c.file, c.folder), c.inside) << c.file << " in " << c.folder;
+  }
+}
+
+}  // namespace
+}  // namespace editortest
