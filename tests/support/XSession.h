@@ -121,7 +121,7 @@ class XSession {
   // The first shown window whose name matches the pattern and that is at least minWidth wide
   // (Qt keeps one-pixel helper windows); empty when there is none.
   std::string FindWindow(const std::string& pattern, int minWidth = 50) {
-    std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern}).out);
+    std::istringstream ids(Search(pattern));
     for (std::string id; ids >> id;) {
       const auto geometry = Geometry(id);
       if (geometry && geometry->width >= minWidth) return id;
@@ -302,9 +302,21 @@ class XSession {
 
   std::string Size() const { return std::to_string(width_) + "x" + std::to_string(height_); }
 
+  // The ids of the shown windows whose names match, one a line. A search stops with an X error
+  // when a window it listed is destroyed before it looked at it (a program opening or closing
+  // windows); such a search is made again, so that it never reports a window gone that is not.
+  std::string Search(const std::string& pattern) {
+    ProgramResult run;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      run = Xdotool({"search", "--onlyvisible", "--name", pattern});
+      if (run.status == 0 || run.err.empty()) break;  // found, or nothing matches
+    }
+    return run.out;
+  }
+
   // Every shown window with a name: its id, name and geometry, one a line.
   std::string ShownWindows() {
-    std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", "."}).out);
+    std::istringstream ids(Search("."));
     std::string list;
     int listed = 0;
     for (std::string id; ids >> id && listed < 20; ++listed) {
