@@ -1,5 +1,5 @@
 """PNG writing for the generators of the project's data: images drawn pixel by pixel, written with
-zlib and nothing else, and a colour blend."""
+zlib and nothing else, a colour blend, and the pictures that more than one generator draws."""
 import struct
 import zlib
 
@@ -27,3 +27,18 @@ def write_png(path, width, height, channels, pixel):
 
 def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+
+
+def back_pixel(size):
+    """A white arrow pointing left on a round dark button; transparent outside."""
+    def pixel(x, y):
+        u = (x + 0.5) / size - 0.5
+        v = (y + 0.5) / size - 0.5
+        if u * u + v * v > 0.23:
+            return (0, 0, 0, 0)
+        head = u < -0.05 and abs(v) < (u + 0.33) * 1.1
+        shaft = -0.06 <= u < 0.28 and abs(v) < 0.07
+        if head or shaft:
+            return (255, 255, 255, 255)
+        return (40, 50, 70, 220)
+    return pixel

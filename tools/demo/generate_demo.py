@@ -24,7 +24,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 from meshgen import add, box, cone, norm, prism, rounded_rect, sub  # noqa: E402
 from mqowriter import Mesh, bone_block, overlay_quad, write_model  # noqa: E402
-from pictures import mix, write_png  # noqa: E402
+from pictures import back_pixel, mix, write_png  # noqa: E402
 from rowmatrix import (about, identity, matmul, rotation_x, rotation_y, rotation_z,  # noqa: E402
                        transform, translation)
 
@@ -70,21 +70,6 @@ def stage_pixel(size):
         # A soft vignette so the floor's edge is darker.
         dx, dy = x / size - 0.5, y / size - 0.5
         return mix(base, (150, 110, 70), min(1.0, (dx * dx + dy * dy) * 3.0))
-    return pixel
-
-
-def back_pixel(size):
-    """A white arrow pointing left on a round dark button; transparent outside."""
-    def pixel(x, y):
-        u = (x + 0.5) / size - 0.5
-        v = (y + 0.5) / size - 0.5
-        if u * u + v * v > 0.23:
-            return (0, 0, 0, 0)
-        head = u < -0.05 and abs(v) < (u + 0.33) * 1.1
-        shaft = -0.06 <= u < 0.28 and abs(v) < 0.07
-        if head or shaft:
-            return (255, 255, 255, 255)
-        return (40, 50, 70, 220)
     return pixel
 
 
