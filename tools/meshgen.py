@@ -90,3 +90,27 @@ def rounded_rect(w, h, r, steps=4):
             a = math.radians(start + 90.0 * k / steps)
             points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
     return points  # counter-clockwise seen from the front
+
+
+def ball(mesh, material, centre, radii, rings=6, sides=10, bump=None):
+    """A closed ball of `rings` bands and `sides` segments around centre with half-sizes radii;
+    bump(ring, side) -> factor, when given, pushes each vertex in or out for an uneven surface."""
+    top = mesh.vertex(add(centre, (0.0, radii[1], 0.0)))
+    bottom = mesh.vertex(add(centre, (0.0, -radii[1], 0.0)))
+    grid = []
+    for r in range(1, rings):
+        polar = math.pi * r / rings
+        row = []
+        for s in range(sides):
+            a = 2 * math.pi * s / sides
+            f = bump(r, s) if bump else 1.0
+            row.append(mesh.vertex(add(centre, (radii[0] * f * math.sin(polar) * math.cos(a),
+                                                radii[1] * f * math.cos(polar),
+                                                radii[2] * f * math.sin(polar) * math.sin(a)))))
+        grid.append(row)
+    for s in range(sides):
+        n = (s + 1) % sides
+        mesh.face(material, [top, grid[0][s], grid[0][n]], centre)
+        mesh.face(material, [bottom, grid[-1][n], grid[-1][s]], centre)
+        for r in range(len(grid) - 1):
+            mesh.face(material, [grid[r][s], grid[r + 1][s], grid[r + 1][n], grid[r][n]], centre)
