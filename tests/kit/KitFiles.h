@@ -31,7 +31,9 @@ inline constexpr std::array<KitFile, 15> kKitFiles{{
     {"Neko.mrba", Role::Figure},
 }};
 
-inline std::filesystem::path KitFolder() { return std::filesystem::path(VARIRER_SOURCE_DIR) / "kit"; }
+inline std::filesystem::path KitFolder() {
+  return std::filesystem::path(VARIRER_SOURCE_DIR) / "kit";
+}
 
 inline std::filesystem::path KitPath(const char* name) { return KitFolder() / name; }
 

@@ -1,6 +1,6 @@
 // Kit models drawn through the real renderer: solids are lit by the light that shines along the
 // view (a face turned to the camera is brighter than one turned away, and both show their
-// colour), and each balloon shows a line of 20 characters inside its outline.
+// colour), and each balloon shows three lines of 20 characters inside its outline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,10 +106,15 @@ TEST_F(KitRenderTest, CrateShowsEachVisibleSideByItsAngleToTheLight) {
   EXPECT_GT(seen[0].second, 90);  // the side least in the light is not black
 }
 
-class KitBalloonTest : public enginetest::GlTest, public ::testing::WithParamInterface<const char*> {};
+class KitBalloonTest : public enginetest::GlTest,
+                       public ::testing::WithParamInterface<const char*> {
+ protected:
+  static bool Red(Rgb c) { return c.r > 180 && c.g < 90 && c.b < 90; }
+};
 
-TEST_P(KitBalloonTest, ShowsTwentyCharactersInsideItsOutline) {
+TEST_P(KitBalloonTest, ShowsThreeLinesOfTwentyCharactersInsideItsOutline) {
   MakeRenderer(engine::ProgramKind::Editor, 400, 300);
+  scene_.m_backColor = 0;  // black around the balloon, unlike its light face
   AddCameraRow(scene_, rows_);
   scene::CModel model;
   ASSERT_EQ(importer::ReadModelFileResult(
@@ -119,49 +124,64 @@ TEST_P(KitBalloonTest, ShowsTwentyCharactersInsideItsOutline) {
   scene::CTimeLine row;
   row.m_name = kittest::Title(GetParam());
   auto cell = scene::CTimeLineData::Key();
-  cell.m_words = u"田田田田田田田田田田田田田田田田田田田田";
+  const std::u16string line(20, u'田');
+  cell.m_words = line + u"\r\n" + line + u"\r\n" + line;
   row.m_cells.push_back(cell);
   rows_.push_back(std::move(row));
   scene_.m_fontColor = 0x0000FF;  // red words
   Draw();
 
-  // Along the middle row: the rim, the balloon's face, 20 red characters on one line, the face
-  // again and the rim.
-  const int y = 150;
-  int inkLeft = -1, inkRight = -1;
-  for (int x = 0; x < 400; ++x) {
-    const Rgb c = Pixel(x, y);
-    if (c.r > 180 && c.g < 90 && c.b < 90) {
-      if (inkLeft < 0) inkLeft = x;
-      inkRight = x;
+  // How wide a line is in the 1024-pixel text image, and so on screen: the balloon spreads the
+  // image's width over 420 units (as wide as the demo's balloons are for their words).
+  int imageLeft = 1024, imageRight = -1;
+  for (int y = 0; y < 1024; ++y) {
+    const std::uint8_t* p = renderer_->TextPixels() + y * renderer_->TextRowPitch();
+    for (int x = 0; x < 1024; ++x) {
+      if (p[x * 4 + 2] > 180 && p[x * 4 + 1] < 90 && p[x * 4] < 90) {
+        imageLeft = std::min(imageLeft, x);
+        imageRight = std::max(imageRight, x);
+      }
     }
   }
-  ASSERT_GE(inkLeft, 0) << "no words drawn";
-  float balloonLeft = 0, balloonRight = 0, unused = 0;
-  enginetest::ExpectedWindowPoint(-205, 0, 400, 300, balloonLeft, unused);
-  enginetest::ExpectedWindowPoint(205, 0, 400, 300, balloonRight, unused);
-  // The line is as long as 20 characters of 48 pixels in the 1024-pixel texture the balloon
-  // spreads over its width: one line, not wrapped onto a second (whose two lines would leave
-  // this row, between them, with little or no ink).
-  EXPECT_GT(inkRight - inkLeft, 0.85 * (balloonRight - balloonLeft)) << inkLeft << ".." << inkRight;
-  // The balloon's light face shows on both sides of the words, inside its dark rim.
-  const auto face = [this, y](int from, int to) {
-    int light = 0;
-    for (int x = from; x <= to; ++x) light += Sum(Pixel(x, y)) > 600 ? 1 : 0;
-    return light;
-  };
-  EXPECT_GT(face(inkLeft - 12, inkLeft - 1), 0);
-  EXPECT_GT(face(inkRight + 1, inkRight + 12), 0);
-  // Red ink only: the words are not repeated anywhere else on the balloon.
-  int redOutside = 0;
-  for (int yy = 0; yy < 300; ++yy) {
-    if (std::abs(yy - y) < 20) continue;
+  // 20 characters of the 48-pixel font, on one line each.
+  ASSERT_GT(imageRight - imageLeft, 900);
+  float unused = 0, left = 0, right = 0;
+  enginetest::ExpectedWindowPoint((imageLeft - 512) * 420.0f / 1024, 0, 400, 300, left, unused);
+  enginetest::ExpectedWindowPoint((imageRight - 512) * 420.0f / 1024, 0, 400, 300, right, unused);
+
+  // The rows with words on screen, in bands: one band per line.
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 0; y < 300; ++y) {
+    bool ink = false;
+    for (int x = 0; x < 400 && !ink; ++x) ink = Red(Pixel(x, y));
+    if (!ink) continue;
+    if (bands.empty() || bands.back().second != y - 1) bands.emplace_back(y, y);
+    bands.back().second = y;
+  }
+  ASSERT_EQ(bands.size(), 3u);
+  for (const auto& [top, bottom] : bands) {
+    const int y = (top + bottom) / 2;
+    int inkLeft = 400, inkRight = -1;
     for (int x = 0; x < 400; ++x) {
-      const Rgb c = Pixel(x, yy);
-      redOutside += c.r > 180 && c.g < 90 && c.b < 90 ? 1 : 0;
+      if (!Red(Pixel(x, y))) continue;
+      inkLeft = std::min(inkLeft, x);
+      inkRight = std::max(inkRight, x);
     }
+    // The whole line, at its size: neither cut by the outline nor squeezed.
+    EXPECT_NEAR(inkLeft, left, 3) << "row " << y;
+    EXPECT_NEAR(inkRight, right, 3) << "row " << y;
+    // The balloon's light face shows between the words and the rim on both sides.
+    int faceLeft = inkLeft, faceRight = inkRight;
+    while (faceLeft > 0 && (Red(Pixel(faceLeft - 1, y)) || Sum(Pixel(faceLeft - 1, y)) > 600)) {
+      --faceLeft;
+    }
+    while (faceRight < 399 &&
+           (Red(Pixel(faceRight + 1, y)) || Sum(Pixel(faceRight + 1, y)) > 600)) {
+      ++faceRight;
+    }
+    EXPECT_GE(inkLeft - faceLeft, 2) << "row " << y;
+    EXPECT_GE(faceRight - inkRight, 2) << "row " << y;
   }
-  EXPECT_EQ(redOutside, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, KitBalloonTest,

@@ -128,6 +128,9 @@ def crate_pixel(size):
 BALLOON_HALF_W = 210.0
 TEXEL = 2 * BALLOON_HALF_W / 1024.0
 RIM = 6.0
+# The outline that holds the words is fuller than an ellipse, so that the first and the last of
+# three lines keep their ends inside it.
+WORDS_POWER = 2.6
 
 
 def balloon_uv(x, y):
@@ -168,14 +171,14 @@ def grown(outline, by):
     return out
 
 
+def superellipse_point(a, b, power, t):
+    c, s = math.cos(t), math.sin(t)
+    return (a * math.copysign(abs(c) ** (2.0 / power), c),
+            b * math.copysign(abs(s) ** (2.0 / power), s))
+
+
 def superellipse(a, b, power, steps):
-    points = []
-    for k in range(steps):
-        t = 2 * math.pi * k / steps
-        c, s = math.cos(t), math.sin(t)
-        points.append((a * math.copysign(abs(c) ** (2.0 / power), c),
-                       b * math.copysign(abs(s) ** (2.0 / power), s)))
-    return points
+    return [superellipse_point(a, b, power, 2 * math.pi * k / steps) for k in range(steps)]
 
 
 def with_tail(outline, left, right, tip):
@@ -187,8 +190,7 @@ def with_tail(outline, left, right, tip):
 
 
 def speech_outline():
-    # The words' ellipse: rounder than an ellipse, so three lines keep their ends inside.
-    body = superellipse(BALLOON_HALF_W, 78.0, 2.6, 48)
+    body = superellipse(BALLOON_HALF_W, 78.0, WORDS_POWER, 48)
     return with_tail(body, -100.0, -40.0, (-125.0, -150.0))
 
 
@@ -201,7 +203,7 @@ def thought_outline():
     for k in range(steps):
         t = 2 * math.pi * k / steps
         bulge = 1.0 + 0.11 * abs(math.sin(puffs * t / 2.0))
-        x, y = BALLOON_HALF_W * 0.98 * math.cos(t), 86.0 * math.sin(t)
+        x, y = superellipse_point(BALLOON_HALF_W, 90.0, WORDS_POWER, t)
         ellipse.append((x, y))
         cloud.append((x * bulge, y * bulge))
     return ellipse, cloud
@@ -215,10 +217,11 @@ def shout_outline():
     spikes = 18
     for k in range(spikes):
         t = 2 * math.pi * (k + 0.5) / spikes
-        valleys.append((BALLOON_HALF_W * 1.02 * math.cos(t), 84.0 * math.sin(t)))
+        valleys.append(superellipse_point(BALLOON_HALF_W, 88.0, WORDS_POWER, t))
         t = 2 * math.pi * (k + 1) / spikes
         reach = 1.75 if k == 12 else 1.22 + 0.14 * noise(k, 5, 3)  # the longest points down
-        tips.append((BALLOON_HALF_W * 1.02 * reach * math.cos(t), 84.0 * reach * math.sin(t)))
+        x, y = superellipse_point(BALLOON_HALF_W, 88.0, WORDS_POWER, t)
+        tips.append((x * reach, y * reach))
     return valleys, tips
 
 
@@ -540,7 +543,8 @@ def main():
                                  (-196.0, -172.0, 7.0))))
     valleys, tips = shout_outline()
     write_model(path('FukidashiShout.mqo'), 'shout',
-                balloon_materials((1.0, 0.95, 0.62), (0.55, 0.1, 0.08)), balloon(valleys, spikes=tips))
+                balloon_materials((1.0, 0.95, 0.62), (0.55, 0.1, 0.08)),
+                balloon(valleys, spikes=tips))
 
     mesh = Mesh()
     overlay_quad(mesh, 0, -50, -50, 50, 50)

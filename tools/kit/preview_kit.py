@@ -34,8 +34,10 @@ SCENE_CAMERA = ((0, 330, 1500), (0, 140, 0))
 
 # One model per frame after the first: (model, camera position, looking at, animation, words).
 CLOSE = [
-    ('FukidashiSpeech', (0, 0, 900), (0, 0, 0), None, 'こんにちは！ きょうは いい てんきですね。\nHello there!'),
-    ('FukidashiThought', (0, 0, 900), (0, 0, 0), None, 'おなかが すいたなあ……\nなにを たべようかな？'),
+    ('FukidashiSpeech', (0, 0, 900), (0, 0, 0), None,
+     'こんにちは！ きょうは いい てんきですね。\nHello there!'),
+    ('FukidashiThought', (0, 0, 900), (0, 0, 0), None,
+     'おなかが すいたなあ……\nなにを たべようかな？'),
     ('FukidashiShout', (0, 0, 900), (0, 0, 0), None, 'たいへんだ！！'),
     ('Tree', (500, 300, 800), (0, 150, 0), None, None),
     ('Rock', (200, 120, 300), (0, 30, 0), None, None),
@@ -73,8 +75,9 @@ def story():
         fields = {'animation': animation, 'loop': True} if animation else {}
         cells[0] = key([at[0], at[1], at[2], 0, turn, 0, 1, 1, 1], **fields)
         row(name, cells)
-    for name, at, words in (('FukidashiSpeech', (-300, 330, 150), 'こんにちは！\nぼくは クマ。'),
-                            ('FukidashiThought', (300, 340, 150), 'いい てんきだなあ。')):
+    says = (('FukidashiSpeech', (-300, 330, 150), 'こんにちは！\nぼくは クマ。'),
+            ('FukidashiThought', (300, 340, 150), 'いい てんきだなあ。'))
+    for name, at, words in says:
         cells = list(empty)
         cells[0] = key(facing(at, SCENE_CAMERA[0]), words=words.replace('\n', '\r\n'))
         row(name, cells)
