@@ -195,8 +195,8 @@ def speech_outline():
 
 
 def thought_outline():
-    """A cloud: puffs bulging out of an ellipse that holds the words. Returns the points of the
-    ellipse and, for each, the point of the cloud's edge in the same direction."""
+    """A cloud: puffs bulging out of the rounded outline that holds the words. Returns the points
+    of that outline and, for each, the point of the cloud's edge in the same direction."""
     ellipse, cloud = [], []
     puffs = 14
     steps = puffs * 6
@@ -210,9 +210,9 @@ def thought_outline():
 
 
 def shout_outline():
-    """A burst: spikes of uneven length around an ellipse that holds the words. Returns the
-    points of the ellipse (the valleys between the spikes) and the tip of each spike, the tip k
-    lying between valleys k and k + 1."""
+    """A burst: spikes of uneven length around the rounded outline that holds the words. Returns
+    the points of that outline (the valleys between the spikes) and the tip of each spike, the
+    tip k lying between valleys k and k + 1."""
     valleys, tips = [], []
     spikes = 18
     for k in range(spikes):
