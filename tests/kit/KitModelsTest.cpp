@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/RowClasses.h"
 #include "platform/Encoding.h"
@@ -74,8 +74,7 @@ TEST_P(KitModelTest, ReadsWholeWithEveryTexture) {
     }
   }
   // A texture that was not found or not decoded leaves its material without a texture name.
-  std::set<std::string> textures;
-  for (const auto& line : {"sky.png", "grass.png", "crate.png", "back.png"}) textures.insert(line);
+  const std::set<std::string> textures{"sky.png", "grass.png", "crate.png", "back.png"};
   for (std::size_t m = static_cast<std::size_t>(model().m_firstMaterial);
        m < loaded_.scene->m_materials.size(); ++m) {
     const scene::CMaterial& material = loaded_.scene->m_materials[m];
