@@ -130,7 +130,7 @@ TEXEL = 2 * BALLOON_HALF_W / 1024.0
 RIM = 6.0
 # The outline that holds the words is fuller than an ellipse, so that the first and the last of
 # three lines keep their ends inside it.
-WORDS_POWER = 2.6
+WORDS_POWER = 3.0
 
 
 def balloon_uv(x, y):
@@ -190,8 +190,8 @@ def with_tail(outline, left, right, tip):
 
 
 def speech_outline():
-    body = superellipse(BALLOON_HALF_W, 78.0, WORDS_POWER, 48)
-    return with_tail(body, -100.0, -40.0, (-125.0, -150.0))
+    body = superellipse(BALLOON_HALF_W, 90.0, WORDS_POWER, 48)
+    return with_tail(body, -100.0, -40.0, (-125.0, -165.0))
 
 
 def thought_outline():
@@ -217,10 +217,10 @@ def shout_outline():
     spikes = 18
     for k in range(spikes):
         t = 2 * math.pi * (k + 0.5) / spikes
-        valleys.append(superellipse_point(BALLOON_HALF_W, 88.0, WORDS_POWER, t))
+        valleys.append(superellipse_point(BALLOON_HALF_W, 96.0, WORDS_POWER, t))
         t = 2 * math.pi * (k + 1) / spikes
         reach = 1.75 if k == 12 else 1.22 + 0.14 * noise(k, 5, 3)  # the longest points down
-        x, y = superellipse_point(BALLOON_HALF_W, 88.0, WORDS_POWER, t)
+        x, y = superellipse_point(BALLOON_HALF_W, 96.0, WORDS_POWER, t)
         tips.append((x * reach, y * reach))
     return valleys, tips
 
@@ -231,7 +231,9 @@ def balloon(words, edge=None, spikes=(), bubbles=()):
     The words' face is a fan over the outline `words`, whose texture coordinates follow its
     points evenly and stay inside the texture. What reaches further out takes the texture's edge
     (blank, past the words) without bending the middle: `edge`, a point outwards of each outline
-    point, closes a band around the fan; spike tip k rises between outline points k and k + 1."""
+    point, closes a band around the fan; spike tip k rises between outline points k and k + 1
+    and shows only the texture's blank corner, so words reaching the outline end there instead
+    of being drawn out into the spike."""
     mesh = Mesh()
     fan(mesh, 0, words, 0.0)
     n = len(words)
@@ -249,7 +251,7 @@ def balloon(words, edge=None, spikes=(), bubbles=()):
             # Clockwise seen from the front: the outline runs the other way.
             points = (words[(k + 1) % n], tip, words[k])
             corners = [mesh.vertex((x, y, 0.0)) for x, y in points]
-            mesh.front_face(0, corners, [balloon_uv(*p) for p in points])
+            mesh.front_face(0, corners, [(0.0, 0.0)] * 3)
             outline.extend([words[k], tip])
     fan(mesh, 1, grown(outline, RIM), -1.0, uv=False)
     for cx, cy, r in bubbles:
