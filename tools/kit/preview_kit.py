@@ -75,8 +75,8 @@ def story():
         fields = {'animation': animation, 'loop': True} if animation else {}
         cells[0] = key([at[0], at[1], at[2], 0, turn, 0, 1, 1, 1], **fields)
         row(name, cells)
-    says = (('FukidashiSpeech', (-300, 330, 150), 'こんにちは！\nぼくは クマ。'),
-            ('FukidashiThought', (300, 340, 150), 'いい てんきだなあ。'))
+    says = (('FukidashiSpeech', (-230, 360, 0), 'こんにちは！\nぼくは クマ。'),
+            ('FukidashiThought', (260, 380, 0), 'いい てんきだなあ。'))
     for name, at, words in says:
         cells = list(empty)
         cells[0] = key(facing(at, SCENE_CAMERA[0]), words=words.replace('\n', '\r\n'))
