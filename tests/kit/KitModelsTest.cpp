@@ -189,11 +189,8 @@ TEST_P(KitModelTest, BalloonsShowTheirWordsOverTheWholeTextWidth) {
 
 TEST_P(KitModelTest, FadePlanesUseTheFadeMaterials) {
   const std::u16string row = kittest::Title(GetParam().name);
-  for (const auto* name : {u"VururFadeInMaterial", u"VururFadeOutMaterial"}) {
-    const bool wanted = (std::u16string(name) == u"VururFadeInMaterial" && row == u"FadeIn") ||
-                        (std::u16string(name) == u"VururFadeOutMaterial" && row == u"FadeOut");
-    EXPECT_EQ(MaterialNamed(loaded_, name) >= 0, wanted) << platform::ToUtf8(name);
-  }
+  EXPECT_EQ(MaterialNamed(loaded_, u"VururFadeInMaterial") >= 0, row == u"FadeIn");
+  EXPECT_EQ(MaterialNamed(loaded_, u"VururFadeOutMaterial") >= 0, row == u"FadeOut");
 }
 
 TEST_P(KitModelTest, FiguresCarryIdleAndWaveForEveryBone) {
