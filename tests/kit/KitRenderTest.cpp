@@ -134,7 +134,7 @@ TEST_P(KitBalloonTest, ShowsThreeLinesOfTwentyCharactersInsideItsOutline) {
   Draw();
 
   // How wide a line is in the 1024-pixel text image, and so on screen: the balloon spreads the
-  // image's width over 420 units (as wide as the demo's balloons are for their words).
+  // image's width over 420 units.
   int imageLeft = 1024, imageRight = -1;
   for (int y = 0; y < 1024; ++y) {
     const std::uint8_t* p = renderer_->TextPixels() + y * renderer_->TextRowPitch();
