@@ -17,43 +17,20 @@ seen from their front, the side the engine draws.
 import json
 import math
 import os
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-from meshgen import add, box, cross, dot, mul, norm, sub  # noqa: E402
+from meshgen import add, box, cone, norm, prism, rounded_rect, sub  # noqa: E402
+from mqowriter import Mesh, bone_block, overlay_quad, write_model  # noqa: E402
+from pictures import back_pixel, mix, write_png  # noqa: E402
+from rowmatrix import (about, identity, matmul, rotation_x, rotation_y, rotation_z,  # noqa: E402
+                       transform, translation)
 
 
 # ---------------------------------------------------------------------------------------------
-# PNG
-
-
-def write_png(path, width, height, channels, pixel):
-    """pixel(x, y) -> tuple of `channels` bytes; row 0 is the top row."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
-
-    colour_type = {3: 2, 4: 6}[channels]
-    png = b'\x89PNG\r\n\x1a\n'
-    png += chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, colour_type, 0, 0, 0))
-    png += chunk(b'IDAT', zlib.compress(bytes(raw), 9))
-    png += chunk(b'IEND', b'')
-    with open(path, 'wb') as out:
-        out.write(png)
-
-
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+# Pictures
 
 
 # The sky's colours: the end-to-end test looks for them in a drawn frame.
@@ -96,146 +73,6 @@ def stage_pixel(size):
     return pixel
 
 
-def back_pixel(size):
-    """A white arrow pointing left on a round dark button; transparent outside."""
-    def pixel(x, y):
-        u = (x + 0.5) / size - 0.5
-        v = (y + 0.5) / size - 0.5
-        if u * u + v * v > 0.23:
-            return (0, 0, 0, 0)
-        head = u < -0.05 and abs(v) < (u + 0.33) * 1.1
-        shaft = -0.06 <= u < 0.28 and abs(v) < 0.07
-        if head or shaft:
-            return (255, 255, 255, 255)
-        return (40, 50, 70, 220)
-    return pixel
-
-
-# ---------------------------------------------------------------------------------------------
-# Meshes
-
-
-class Mesh:
-    def __init__(self):
-        self.vertices = []  # (position, bone or None)
-        self.faces = []     # (material, [indices], [uv] or None)
-        self.bone = None
-
-    def vertex(self, p):
-        self.vertices.append((p, self.bone))
-        return len(self.vertices) - 1
-
-    def face(self, material, indices, inside, uvs=None):
-        """Adds a face wound so that its front looks away from `inside`."""
-        p = [self.vertices[i][0] for i in indices]
-        normal = cross(sub(p[0], p[1]), sub(p[0], p[2]))
-        centre = mul(p[0], 1.0 / len(p))
-        for q in p[1:]:
-            centre = add(centre, mul(q, 1.0 / len(p)))
-        if dot(normal, sub(inside, centre)) < 0:
-            indices = list(reversed(indices))
-            uvs = list(reversed(uvs)) if uvs else None
-        self.faces.append((material, list(indices), uvs))
-
-    def front_face(self, material, indices, uvs=None):
-        """A flat face whose corners are already clockwise as seen from its front."""
-        self.faces.append((material, list(indices), uvs))
-
-
-def prism(mesh, material, start, length, radius, sides=8):
-    """A closed upright tube of `sides` sides from start upwards."""
-    ring0, ring1 = [], []
-    for k in range(sides):
-        a = 2 * math.pi * k / sides
-        offset = (radius * math.cos(a), 0.0, radius * math.sin(a))
-        ring0.append(mesh.vertex(add(start, offset)))
-        ring1.append(mesh.vertex(add(start, add(offset, (0.0, length, 0.0)))))
-    inside = add(start, (0.0, length / 2, 0.0))
-    for k in range(sides):
-        n = (k + 1) % sides
-        mesh.face(material, [ring0[k], ring0[n], ring1[n], ring1[k]], inside)
-    for ring in (ring0, ring1):
-        for k in range(1, sides - 1):
-            mesh.face(material, [ring[0], ring[k], ring[k + 1]], inside)
-
-
-def cone(mesh, material, base, length, radius, sides=10):
-    apex = mesh.vertex(add(base, (0.0, length, 0.0)))
-    ring = [mesh.vertex(add(base, (radius * math.cos(2 * math.pi * k / sides), 0.0,
-                                   radius * math.sin(2 * math.pi * k / sides))))
-            for k in range(sides)]
-    inside = add(base, (0.0, length / 4, 0.0))
-    for k in range(sides):
-        mesh.face(material, [ring[k], ring[(k + 1) % sides], apex], inside)
-    for k in range(1, sides - 1):
-        mesh.face(material, [ring[0], ring[k], ring[k + 1]], inside)
-
-
-def fmt(x):
-    text = ('%.4f' % x).rstrip('0').rstrip('.')
-    return '0' if text in ('-0', '') else text
-
-
-def material_line(m):
-    name, colour = m[0], m[1]
-    options = m[2] if len(m) > 2 else {}
-    line = '\t"%s" shader(3) col(%s)' % (name, ' '.join('%.3f' % c for c in colour))
-    # The light shines along the view: a face turned to the camera takes the whole diffuse part,
-    # one seen edge-on none. Solids get most of their colour from it, so they read as volumes;
-    # ambient (a quarter counts) and a little emissive keep the faces in shadow from going black.
-    line += ' dif(%.3f) amb(%.3f) emi(%.3f) spc(%.3f) power(%.2f)' % (
-        options.get('dif', 0.7), options.get('amb', 0.6), options.get('emi', 0.15),
-        options.get('spc', 0.0), options.get('power', 5.0))
-    if 'tex' in options:
-        line += ' tex("%s")' % options['tex']
-    return line
-
-
-def write_model(path, object_name, materials, mesh, extra=''):
-    lines = ['Metasequoia Document', 'Format Text Ver 1.0', '']
-    lines.append('Material %d {' % len(materials))
-    lines.extend(material_line(m) for m in materials)
-    lines.append('}')
-    lines.append('Object "%s" {' % object_name)
-    lines.append('\tdepth 0')
-    lines.append('\tvisible 15')
-    lines.append('\tfacet 59.5')
-    lines.append('\tvertex %d {' % len(mesh.vertices))
-    for p, bone in mesh.vertices:
-        line = '\t\t%s %s %s' % (fmt(p[0]), fmt(p[1]), fmt(p[2]))
-        if bone is not None:
-            # B at token 3, P at 7, W at 11: P(-1) keeps the bone whole.
-            line += ' B(%d) P(-1) W(1)' % bone
-        lines.append(line)
-    lines.append('\t}')
-    lines.append('\tface %d {' % len(mesh.faces))
-    for material, indices, uvs in mesh.faces:
-        line = '\t\t%d V(%s) M(%d)' % (len(indices), ' '.join(str(i) for i in indices), material)
-        if uvs:
-            line += ' UV(%s)' % ' '.join('%s %s' % (fmt(u), fmt(v)) for u, v in uvs)
-        lines.append(line)
-    lines.append('\t}')
-    lines.append('}')
-    if extra:
-        lines.append(extra.rstrip('\n'))
-    lines.append('Eof')
-    with open(path, 'w', encoding='utf-8', newline='\n') as out:
-        out.write('\n'.join(lines) + '\n')
-
-
-# ---------------------------------------------------------------------------------------------
-# Flat pictures of the overlay square (-50..50 on both axes, whatever the window's shape)
-
-
-def overlay_quad(mesh, material, left, bottom, right, top, uv=True):
-    a = mesh.vertex((left, top, 0.0))
-    b = mesh.vertex((right, top, 0.0))
-    c = mesh.vertex((right, bottom, 0.0))
-    d = mesh.vertex((left, bottom, 0.0))
-    uvs = [(0, 0), (1, 0), (1, 1), (0, 1)] if uv else None
-    mesh.front_face(material, [a, b, c, d], uvs)
-
-
 # ---------------------------------------------------------------------------------------------
 # Balloons: the words are drawn into the middle of a 1024 x 1024 texture; the balloon's face
 # shows the part u 0.12..0.88, v 0.33..0.67 of it over its rectangle: about 13 characters of
@@ -250,17 +87,6 @@ def balloon_uv(x, y):
     u = U0 + (x + BALLOON_W / 2) / BALLOON_W * (U1 - U0)
     v = V0 + (BALLOON_H / 2 - y) / BALLOON_H * (V1 - V0)
     return (u, v)
-
-
-def rounded_rect(w, h, r, steps=4):
-    points = []
-    corners = ((w / 2 - r, h / 2 - r, 0), (-w / 2 + r, h / 2 - r, 90),
-               (-w / 2 + r, -h / 2 + r, 180), (w / 2 - r, -h / 2 + r, 270))
-    for cx, cy, start in corners:
-        for k in range(steps + 1):
-            a = math.radians(start + 90.0 * k / steps)
-            points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return points  # counter-clockwise seen from the front
 
 
 def balloon_mesh(with_check):
@@ -390,49 +216,6 @@ ROBO_MATERIALS = [
 ]
 
 
-def identity():
-    return [[1.0 if r == c else 0.0 for c in range(4)] for r in range(4)]
-
-
-def matmul(a, b):
-    return [[sum(a[r][k] * b[k][c] for k in range(4)) for c in range(4)] for r in range(4)]
-
-
-def translation(x, y, z):
-    m = identity()
-    m[3][0], m[3][1], m[3][2] = x, y, z
-    return m
-
-
-def rotation_x(degrees):
-    a = math.radians(degrees)
-    m = identity()
-    m[1][1], m[1][2], m[2][1], m[2][2] = math.cos(a), math.sin(a), -math.sin(a), math.cos(a)
-    return m
-
-
-def rotation_z(degrees):
-    a = math.radians(degrees)
-    m = identity()
-    m[0][0], m[0][1], m[1][0], m[1][1] = math.cos(a), math.sin(a), -math.sin(a), math.cos(a)
-    return m
-
-
-def about(pivot, rotation):
-    """Row-vector matrix turning about pivot: T(-pivot) R T(pivot)."""
-    return matmul(matmul(translation(-pivot[0], -pivot[1], -pivot[2]), rotation),
-                  translation(*pivot))
-
-
-def bone_block(frames):
-    """A bone's frames; the file lists each row-vector matrix column by column."""
-    lines = ['\tbone {']
-    for m in frames:
-        lines.append('\t\t' + ' '.join(fmt(m[r][c]) for c in range(4) for r in range(4)))
-    lines.append('\t}')
-    return lines
-
-
 def robo_animations():
     lines = []
     # Wave: the right arm raised and swinging, the body bobbing; the eyes light up.
@@ -551,17 +334,6 @@ CAMERAS = [
 ]
 FIELD_OF_VIEW = 30.0
 ASPECT = 4.0 / 3.0
-
-
-def rotation_y(degrees):
-    a = math.radians(degrees)
-    m = identity()
-    m[0][0], m[0][2], m[2][0], m[2][2] = math.cos(a), -math.sin(a), math.sin(a), math.cos(a)
-    return m
-
-
-def transform(p, m):
-    return tuple(p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + m[3][c] for c in range(3))
 
 
 def camera_turn(frame):
