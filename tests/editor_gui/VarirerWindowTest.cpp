@@ -20,6 +20,7 @@
 
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
+#include "tests/editor_gui/EditorScreen.h"
 #include "tests/support/XSession.h"
 
 namespace editorgui {
@@ -218,20 +219,8 @@ class VarirerWindow : public ::testing::Test {
     ASSERT_TRUE(ReadStory(path, story));
   }
 
-  // The top left corner of the timeline grid on screen, found by its current-frame line: a red
-  // column four pixels right of the 200-pixel name column, from the grid's top down.
   std::optional<testsupport::Point> GridOrigin() {
-    const auto rgb = session_->ScreenPixels();
-    for (int x = x_ + 200; x < x_ + w_; ++x) {
-      for (int y = y_; y < y_ + h_ / 2; ++y) {
-        int run = 0;
-        while (run < 60 && session_->Pixel(rgb, {x, y + run}) == std::array<int, 3>{255, 0, 0}) {
-          ++run;
-        }
-        if (run >= 60) return testsupport::Point{x - 204, y};
-      }
-    }
-    return std::nullopt;
+    return editorgui::GridOrigin(*session_, {x_, y_, w_, h_});
   }
 
   e2e::ScratchFolder scratch_{"editor-gui"};

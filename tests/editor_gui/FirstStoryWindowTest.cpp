@@ -1,0 +1,142 @@
+// A first story made with the editor's window alone, as a newcomer would: save it somewhere, take
+// a background, a character and a speech balloon from the starter kit, key the character at a
+// later frame, give the balloon its words, add a sound from an Ogg file, save and run. The saved
+// story is read back: every model travels with it in its models folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/Encoding.h"
+#include "platform/Process.h"
+#include "scene/Document.h"
+#include "tests/e2e/DemoStory.h"
+#include "tests/editor_gui/EditorScreen.h"
+#include "tests/support/XSession.h"
+
+namespace editorgui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+TEST(FirstStoryWindow, AStoryFromNothingWithTheKitWordsAndASound) {
+  for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const fs::path kit = fs::path(VARIRER_BIN_DIR) / "kit";
+  ASSERT_TRUE(fs::is_directory(kit)) << kit;
+  e2e::ScratchFolder scratch{"first-story"};
+  const fs::path folder = scratch.Path() / "story";
+  fs::create_directories(folder);
+  const fs::path document = folder / "First.varirer";
+  const fs::path tune = scratch.Path() / "Tune.ogg";
+  ASSERT_EQ(platform::RunToEnd("/usr/bin/ffmpeg",
+                               {"-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                "sine=frequency=660:duration=0.4", tune.string()}),
+            "");
+
+  testsupport::XSession x(kScreenW, kScreenH, scratch.Path() / "x-session");
+  ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+  x.Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {}, scratch.Path() / "home",
+          scratch.Path() / "varirer.log", {"LANG=C.UTF-8"});
+  std::string window = x.WaitForWindow("^無題 - Vurur Varirer 2.2$", 90s);
+  ASSERT_FALSE(window.empty()) << x.Diagnosis("the editor did not open an untitled story");
+  ASSERT_TRUE(x.Focus(window));
+  const auto geometry = x.Geometry(window);
+  ASSERT_TRUE(geometry);
+
+  // Save first: Save on an untitled story asks where.
+  x.Key("ctrl+s");
+  std::string dialog = x.WaitForWindow("^名前を付けて保存$", 15s);
+  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("no save dialog");
+  x.Focus(dialog);
+  x.Type(document.string());
+  x.Key("Return");
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(document); }, 15s))
+      << x.Diagnosis("the story was not saved");
+
+  // Three models from the kit; the dialog opens in the kit while the story has none.
+  for (const char* model : {"Background.mqo", "Kuma.mrba", "FukidashiSpeech.mqo"}) {
+    x.Focus(window);
+    x.Key("ctrl+i");
+    dialog = x.WaitForWindow("^開く$", 15s);
+    ASSERT_FALSE(dialog.empty()) << x.Diagnosis(std::string("no import dialog for ") + model);
+    x.Focus(dialog);
+    x.Type((kit / model).string());
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitGone("^開く$")) << x.Diagnosis("the import dialog stayed");
+    ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "models" / model); }, 15s))
+        << x.Diagnosis(std::string("the kit's ") + model + " was not copied beside the story");
+  }
+
+  std::optional<testsupport::Point> grid;
+  x.WaitWhileRunning([&] { return (grid = GridOrigin(x, *geometry)).has_value(); }, 30s);
+  ASSERT_TRUE(grid) << x.Diagnosis("no timeline grid");
+  // Rows: the camera, Background, Kuma, FukidashiSpeech. Kuma also stands at frame 5.
+  x.Focus(window);
+  x.Click(GridCell(*grid, 5, 2));
+  // The balloon's words.
+  dialog = x.DoubleClickFor(GridCell(*grid, 0, 3), "台詞入力ダイアログ");
+  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the words dialog did not open");
+  x.Focus(dialog);
+  x.Type("Hello!");
+  x.Key("Tab");
+  x.Key("Return");
+  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << x.Diagnosis("the words dialog stayed");
+
+  // A sound from an Ogg file: the right button below the balloon row's sound list.
+  x.Focus(window);
+  const testsupport::Point below{geometry->x + 60, geometry->y + geometry->height - 60};
+  x.Click(below, 3);
+  x.Click({below.x + 40, below.y + 10});  // the menu's one entry opens under the pointer
+  dialog = x.WaitForWindow("^サウンドファイルを追加$", 15s);
+  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("no dialog to add a sound");
+  x.Focus(dialog);
+  x.Type(tune.string());
+  x.Key("Return");
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "WAV" / "Tune.wav"); }, 20s))
+      << x.Diagnosis("the Ogg file did not become a sound of the story");
+
+  // Save, and run it in the player.
+  const auto saved = fs::last_write_time(document);
+  std::this_thread::sleep_for(20ms);
+  x.Focus(window);
+  x.Key("ctrl+s");
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::last_write_time(document) != saved; }, 20s))
+      << x.Diagnosis("the story was not saved again");
+  x.Key("ctrl+u");
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "Main.mrpak"); }, 30s))
+      << x.Diagnosis("Run wrote no package");
+
+  scene::DOrezErodoz3O story;
+  scene::RowList rows;
+  story.m_fileKind = u"varirer";
+  ASSERT_NO_THROW(scene::LoadDocumentFile(document, story, rows, nullptr));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].m_name, u"Background");
+  EXPECT_EQ(rows[2].m_name, u"Kuma");
+  EXPECT_EQ(rows[3].m_name, u"FukidashiSpeech");
+  EXPECT_EQ(story.m_modelFiles,
+            (std::vector<std::u16string>{story.m_modelFiles.at(0), u"models/Background.mqo",
+                                         u"models/Kuma.mrba", u"models/FukidashiSpeech.mqo"}));
+  EXPECT_TRUE(rows[2].IsKey(5));
+  EXPECT_EQ(rows[3].CellOrDefault(0).m_words, u"Hello!");
+  EXPECT_TRUE(fs::exists(folder / "models" / "sky.png")) << "the background's texture stayed behind";
+
+  e2e::Package package;
+  ASSERT_NO_THROW(e2e::ReadPackage(folder / "Main.mrpak", package));
+  EXPECT_EQ(package.scene.m_models.size(), 4u);
+  bool tuneInside = false;
+  for (const auto& sound : package.sounds) {
+    tuneInside |= platform::AsciiLower(sound.m_name) == u"tune.wav";  // the bank lower-cases
+  }
+  EXPECT_TRUE(tuneInside) << "the added sound is not in the package";
+}
+
+}  // namespace
+}  // namespace editorgui
