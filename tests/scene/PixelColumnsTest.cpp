@@ -2,6 +2,7 @@
 // at a time as the archive does, against a plain per-pixel reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,55 @@ TEST(PixelColumns, RoundTripMatchesPerPixelOrder) {
     }
     EXPECT_EQ(back, rows);
   }
+}
+
+// Every vector kernel the processor runs gives the plain loop's bytes, both ways, on sizes below,
+// on and just past the register blocks (4 and 8 pixels), odd sizes whose loads come near the
+// end of the source, every channel count and column steps that leave short last pieces.
+TEST(PixelColumns, VectorKernelsMatchThePlainLoop) {
+  const std::size_t sizes[] = {1, 3, 4, 5, 7, 8, 9, 13, 16, 17, 31, 33, 64, 65};
+  for (const auto kernel : {scene::PixelKernel::Vector128, scene::PixelKernel::Vector256}) {
+    if (!scene::PixelKernelSupported(kernel)) continue;
+    for (std::size_t channels = 1; channels <= 5; ++channels) {
+      for (const std::size_t width : sizes) {
+        for (const std::size_t height : sizes) {
+          for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{8}, width}) {
+            SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel) << " "
+                                            << width << "x" << height << "x" << channels
+                                            << " step " << step);
+            const Shape s{width, height, channels, step};
+            const auto rows = Image(s);
+            const std::size_t column = height * channels;
+            // Each piece goes into a buffer of its own size, so reading past it is caught by
+            // the sanitizers.
+            std::vector<std::uint8_t> plain(rows.size(), 0xA5), vector(rows.size(), 0xA5);
+            std::vector<std::uint8_t> backPlain(rows.size(), 0x5A), backVector(rows.size(), 0x5A);
+            for (std::size_t x0 = 0; x0 < width; x0 += step) {
+              const std::size_t x1 = std::min(width, x0 + step);
+              scene::RowsToColumns(rows.data(), plain.data() + x0 * column, width, height,
+                                   channels, x0, x1, scene::PixelKernel::Plain);
+              std::vector<std::uint8_t> piece((x1 - x0) * column);
+              scene::RowsToColumns(rows.data(), piece.data(), width, height, channels, x0, x1,
+                                   kernel);
+              std::copy(piece.begin(), piece.end(), vector.begin() + x0 * column);
+              scene::ColumnsToRows(piece.data(), backVector.data(), width, height, channels, x0,
+                                   x1, kernel);
+              scene::ColumnsToRows(piece.data(), backPlain.data(), width, height, channels, x0,
+                                   x1, scene::PixelKernel::Plain);
+            }
+            ASSERT_EQ(vector, plain);
+            ASSERT_EQ(backVector, backPlain);
+            ASSERT_EQ(backVector, rows);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PixelColumns, ThePlainLoopIsAlwaysThere) {
+  EXPECT_TRUE(scene::PixelKernelSupported(scene::PixelKernel::Plain));
+  EXPECT_TRUE(scene::PixelKernelSupported(scene::BestPixelKernel()));
 }
 
 }  // namespace
