@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "import/FileLookup.h"
+#include "import/TextureRows.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -23,30 +24,6 @@ struct FileCloser {
 void ReportFailure(scene::CMaterial& material) {
   platform::ShowMessage(material.m_texture + u"の読み込みに失敗しました。");
   material.m_texture.clear();
-}
-
-// Writes one image row as BGRA.
-void ConvertRow(const std::uint8_t* from, std::uint8_t* to, std::size_t width, int channels) {
-  for (std::size_t x = 0; x < width; ++x, from += channels, to += 4) {
-    switch (channels) {
-      case 1:
-        to[0] = to[1] = to[2] = from[0];
-        to[3] = 255;
-        break;
-      case 2:
-        to[0] = to[1] = to[2] = from[0];
-        to[3] = from[1];
-        break;
-      case 3:
-        to[0] = from[2], to[1] = from[1], to[2] = from[0];
-        to[3] = 255;
-        break;
-      default:
-        to[0] = from[2], to[1] = from[1], to[2] = from[0];
-        to[3] = from[3];
-        break;
-    }
-  }
 }
 
 bool CopyImageFile(const std::u16string& folder, const std::u16string& name,
@@ -119,7 +96,8 @@ bool CreateTexture(scene::CMaterial& material, gpu::Device* device) {
   }
   const std::uint8_t* pixels = material.m_pixels->data();
   for (std::size_t y = 0; y < height; ++y) {
-    ConvertRow(pixels + y * width * channels, mapped.data + y * mapped.rowPitch, width, channels);
+    ConvertRowToBgra(pixels + y * width * channels, mapped.data + y * mapped.rowPitch, width,
+                     channels);
   }
   device->Unmap(texture);
   gpu::TextureHandle view;
