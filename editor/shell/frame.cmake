@@ -17,14 +17,19 @@ if(TARGET donottouch)
   add_dependencies(Varirer donottouch)
 endif()
 set(VARIRER_EDITOR_HELP ${CMAKE_CURRENT_LIST_DIR}/../help/Varirer.html)
+# The help page's pictures (made by tools/guide/take_screenshots.py) go beside it.
+set(VARIRER_EDITOR_HELP_PICTURES ${CMAKE_CURRENT_LIST_DIR}/../help/VarirerHelp)
 add_custom_command(TARGET Varirer POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARIRER_EDITOR_HELP} ${VARIRER_BIN_DIR}/Varirer.html)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARIRER_EDITOR_HELP} ${VARIRER_BIN_DIR}/Varirer.html
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VARIRER_EDITOR_HELP_PICTURES}
+          ${VARIRER_BIN_DIR}/VarirerHelp)
 
 # Installed beside the Player and its data; the document file type registered with the desktop.
 include(GNUInstallDirs)
 set(VARIRER_EDITOR_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/varirer)
 install(TARGETS Varirer RUNTIME DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
 install(FILES ${VARIRER_EDITOR_HELP} DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
+install(DIRECTORY ${VARIRER_EDITOR_HELP_PICTURES} DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
 install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})")
 install(CODE "execute_process(COMMAND ${CMAKE_COMMAND} -E create_symlink
   ../${VARIRER_EDITOR_INSTALL_DIR}/Varirer \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Varirer)")
