@@ -112,6 +112,27 @@ TEST(FirstStoryWindow, AStoryFromNothingWithTheKitWordsAndASound) {
   x.Key("ctrl+u");
   ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "Main.mrpak"); }, 30s))
       << x.Diagnosis("Run wrote no package");
+  // Player plays it: the first frame shows the background, the bear and the balloon with its
+  // words (the picture is kept for a person to look at).
+  const std::string player = x.WaitForWindow("Vurur Varirer Player", 60s);
+  ASSERT_FALSE(player.empty()) << x.Diagnosis("Player did not show the story");
+  const auto shown = x.Geometry(player);
+  ASSERT_TRUE(shown);
+  std::this_thread::sleep_for(3s);
+  x.Screenshot(fs::path(VARIRER_BIN_DIR).parent_path() / "tests" / "first-story-player.png");
+  const auto screen = x.ScreenPixels();
+  int white = 0, dark = 0, sky = 0;
+  for (int y = shown->y + 40; y < shown->y + shown->height; y += 2) {
+    for (int px = shown->x; px < shown->x + shown->width; px += 2) {
+      const auto p = x.Pixel(screen, {px, y});
+      white += p[0] > 235 && p[1] > 235 && p[2] > 235 ? 1 : 0;
+      dark += p[0] < 60 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+      sky += p[2] > 150 && p[2] > p[0] + 40 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(sky, 1000) << x.Diagnosis("no sky in Player's window");
+  EXPECT_GT(white, 1000) << x.Diagnosis("no balloon in Player's window");
+  EXPECT_GT(dark, 50) << x.Diagnosis("no words or rim in Player's window");
 
   scene::DOrezErodoz3O story;
   scene::RowList rows;
