@@ -106,6 +106,11 @@ bool ImportModel(const fs::path& file, const fs::path& storedRelativeTo,
   return true;
 }
 
+bool IsModelFileName(const fs::path& file) {
+  const std::string extension = platform::ExtensionLower(file);
+  return extension == "mqo" || extension == "mrba";
+}
+
 ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFolder,
                               scene::DOrezErodoz3O& scene, scene::RowList& rows) {
   ImportOutcome outcome;
@@ -125,8 +130,7 @@ ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFold
     }
   }
 
-  const std::string extension = platform::ExtensionLower(file);
-  if (extension != "mqo" && extension != "mrba") {
+  if (!IsModelFileName(file)) {
     outcome.unsupported = true;
     outcome.failure = "not a model file the editor reads (.mqo, .mrba)";
     return outcome;

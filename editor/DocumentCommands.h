@@ -91,6 +91,9 @@ FileError SaveDocumentAs(
     std::unique_ptr<engine::audio::CAudio>& audio,
     const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
+// True when the file's extension is one the import reads: mqo or mrba, in any case.
+bool IsModelFileName(const std::filesystem::path& file);
+
 // Import after the file dialog (the chosen path) into the document whose folder is given.
 struct ImportOutcome {
   bool cameraAdded = false;   // the scene had no model: the camera model and its row were added

@@ -364,8 +364,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, sounds] { doc_->AddSoundFiles(sounds); });
     return;
   }
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QStringLiteral("mqo") || suffix == QStringLiteral("mrba")) {
+  if (editor::IsModelFileName(path.toStdString())) {
     QTimer::singleShot(0, this, [this, path] { doc_->ImportFile(path); });
     return;
   }

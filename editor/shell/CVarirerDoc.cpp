@@ -248,8 +248,7 @@ void CVarirerDoc::ImportCommand() {
 
 std::optional<QString> CVarirerDoc::ModelToImport(const QString& path) {
   const std::filesystem::path source = ToPath(path);
-  const std::string extension = platform::ExtensionLower(source);
-  if (extension != "mqo" && extension != "mrba") return path;  // the import says why not
+  if (!editor::IsModelFileName(source)) return path;  // the import says why not
   std::filesystem::path folder = DocumentFolder();
   if (!folder.empty() && editor::IsInside(source, folder)) return path;
   const std::filesystem::path kit = editor::KitFolder();
