@@ -12,7 +12,7 @@ packages=(
   libstb-dev libtinyobjloader-dev libassimp-dev
   libopenal-dev espeak-ng sox
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libpango1.0-dev libcairo2-dev fonts-noto-cjk
-  qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev xvfb xauth xdotool x11-utils ffmpeg
+  qt6-base-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev libx11-dev xvfb xauth xdotool x11-utils ffmpeg
 )
 
 # Browser tests: Debian's Chromium driven by playwright-core from npm (Node.js and npm from Debian

@@ -7,6 +7,7 @@
 #include "editor/shell/CVarirerView.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Messages.h"
+#include "player/shell/QtJapanese.h"
 #include "player/shell/QtText.h"
 #include "scene/Globals.h"
 
@@ -17,6 +18,7 @@ CVarirerApp::CVarirerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("Vurur Varirer MFC Application"));
   setApplicationDisplayName(QStringLiteral("Vurur Varirer 2.2"));
   setDesktopFileName(QStringLiteral("varirer-editor"));
+  InstallQtJapanese(*this);
   scene::TheScene();  // the scene object exists before the window
 }
 

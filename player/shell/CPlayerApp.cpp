@@ -6,12 +6,14 @@
 #include "player/shell/CMainFrame.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPlayerView.h"
+#include "player/shell/QtJapanese.h"
 #include "player/shell/QtText.h"
 #include "scene/Globals.h"
 
 CPlayerApp::CPlayerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Player"));
   setApplicationDisplayName(QStringLiteral("Vurur Varirer Player 1.7"));
+  InstallQtJapanese(*this);
   scene::TheScene();  // the scene object exists before the window
 }
 
