@@ -4,7 +4,9 @@
 // Their elements start uninitialised: such buffers are always filled right after they are made,
 // and zeroing tens of megabytes first would double the work. Large buffers are aligned to 2 MiB
 // and asked to be backed by huge pages, which cuts the page faults of a fresh 64 MiB texture from
-// thousands to dozens.
+// thousands to dozens. Large buffers freed lately are kept for a while (at most 256 MiB of them)
+// and given out again for the next buffer of the same rounded size, with their pages still in
+// place.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,11 @@
 namespace platform {
 
 void* AllocateBulk(std::size_t bytes);
-void FreeBulk(void* p) noexcept;
+// bytes: the size given to AllocateBulk.
+void FreeBulk(void* p, std::size_t bytes) noexcept;
+// Hands the kept blocks back to the system now: for measuring a first allocation, or for a
+// program about to need its memory elsewhere.
+void ReleaseKeptBulk() noexcept;
 
 template <typename T>
 struct BulkAllocator {
@@ -27,7 +33,7 @@ struct BulkAllocator {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     return static_cast<T*>(AllocateBulk(n * sizeof(T)));
   }
-  void deallocate(T* p, std::size_t) noexcept { FreeBulk(p); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeBulk(p, n * sizeof(T)); }
 
   // Default-initialise: no zeroing of new elements.
   template <typename U>

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/ByteBuffer.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 
@@ -43,7 +44,8 @@ class GlTexture2D : public Texture2D {
   Liveness alive_;
   GLuint name = 0;
   TextureDesc desc;
-  std::vector<std::uint8_t> staging;
+  // The CPU copy written between MapDiscard and Unmap, held only while mapped.
+  platform::ByteBuffer staging;
   bool mapped = false;
 };
 
@@ -253,7 +255,6 @@ Result GlDevice::CreateTexture2D(const TextureDesc& desc, Texture2DHandle& textu
   try {
     created = std::make_shared<GlTexture2D>(alive_);
     created->desc = desc;
-    created->staging.resize(std::size_t{desc.width} * desc.height * 4);
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   }
@@ -271,6 +272,12 @@ Result GlDevice::CreateTexture2D(const TextureDesc& desc, Texture2DHandle& textu
 Result GlDevice::MapDiscard(const Texture2DHandle& texture, MappedTexture& mapped) {
   auto* gl = dynamic_cast<GlTexture2D*>(texture.get());
   if (gl == nullptr || gl->mapped) return kInvalidArg;
+  // Discarded contents need no zeroing: the caller writes every byte before Unmap.
+  try {
+    gl->staging.resize(std::size_t{gl->desc.width} * gl->desc.height * 4);
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
   gl->mapped = true;
   mapped.data = gl->staging.data();
   mapped.rowPitch = std::size_t{gl->desc.width} * 4;
@@ -286,6 +293,7 @@ void GlDevice::Unmap(const Texture2DHandle& texture) {
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(gl->desc.width),
                   static_cast<GLsizei>(gl->desc.height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                   gl->staging.data());
+  platform::ByteBuffer().swap(gl->staging);
 }
 
 Result GlDevice::CreateShaderResourceView(const Texture2DHandle& texture, TextureHandle& view) {
