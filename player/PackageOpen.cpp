@@ -6,7 +6,7 @@
 #include "engine/audio/CAudio.h"
 #include "engine/render/CRenderer.h"
 #include "import/DrawLists.h"
-#include "import/Normals.h"
+#include "import/ModelFinishing.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
@@ -77,15 +77,19 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
 
   phase("archive");
 
+  // Normals are computed on every core while this thread, which owns the device, makes the
+  // textures; it then builds each model's draw lists, in model order, as its normals are done.
   gpu::Device* device = scene.m_device.get();
-  for (auto& model : scene.m_models) importer::ComputeNormals(model);
-  phase("normals");
-  for (auto& model : scene.m_models) importer::BuildDrawLists(model, device);
-  phase("draw lists");
-  for (auto& material : scene.m_materials) {
-    if (!material.m_texture.empty()) importer::CreateTexture(material, device);
-  }
-  phase("textures");
+  importer::FinishModelsOnAllCores(
+      scene.m_models,
+      [&] {
+        for (auto& material : scene.m_materials) {
+          if (!material.m_texture.empty()) importer::CreateTexture(material, device);
+        }
+        phase("textures");
+      },
+      [&](scene::CModel& model) { importer::BuildDrawLists(model, device); });
+  phase("normals and draw lists");
   if (audio) audio->CreateVoices();
   phase("voices");
 

@@ -36,13 +36,14 @@ struct OpenOutcome {
 // True when the path's extension (after its last '.') is "mrpak" in any case.
 bool HasPackageExtension(const std::u16string& path);
 
-// Told the name of each phase of a successful open as it ends: "archive", "normals",
-// "draw lists", "textures", "voices", "first frame set-up".
+// Told the name of each phase of a successful open as it ends: "archive", "textures" (made
+// while normals are computed on other cores), "normals and draw lists", "voices", "first frame
+// set-up".
 using OpenPhaseHook = std::function<void(std::string_view phase)>;
 
 // Loads a package: a path without the package extension loads nothing and succeeds; otherwise
 // the scene, rows and sounds are emptied, the file is read (a failure leaves them empty), models
-// get their normals and draw lists, textures are made from the stored pixels, voices are built,
+// get their normals and draw lists while textures are made from the stored pixels, voices are built,
 // the first frame is set up and the renderer's targets are made again. renderer may be null
 // (no window yet); audio may be null (no sound bank).
 OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
