@@ -2,11 +2,15 @@
 // same run: a plain memcpy of the same bytes for reading, and for writing a bare write loop of
 // the package's bytes into a new file in the same folder, ended by fsync as the save is.
 // The package holds a 4096 x 4096 RGBA texture and 30 s of 44.1 kHz 16-bit stereo sound; files
-// go to the temporary folder (set TMPDIR to measure another disk).
+// go to the temporary folder (set TMPDIR to measure another disk). Repeated reads find the
+// buffers the read before freed, as a player reopening packages does; the first-read row hands
+// them back to the system before every read. The texture's pixel order conversion is also timed
+// alone, once per kernel.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +18,9 @@
 #include <map>
 #include <string>
 
+#include "platform/ByteBuffer.h"
 #include "scene/Document.h"
+#include "scene/PixelColumns.h"
 
 namespace {
 
@@ -75,6 +81,29 @@ void BM_ReadPackage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(BenchFile())));
 }
 
+// A first read: no freed buffers are kept from the read before, so every page of the texture
+// and the samples is faulted in and zeroed by the kernel as the read fills it.
+void BM_ReadPackageFirst(benchmark::State& state) {
+  auto& p = TestPackage();
+  scene::SaveDocumentFile(BenchFile(), p.scene, p.rows, &p.sounds);
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::ReleaseKeptBulk();
+    state.ResumeTiming();
+    scene::DOrezErodoz3O s;
+    scene::RowList rows;
+    std::vector<scene::CWavData> sounds;
+    s.m_fileKind = u"mrpak";
+    scene::LoadDocumentFile(BenchFile(), s, rows, &sounds);
+    benchmark::DoNotOptimize(s.m_materials.data());
+    state.PauseTiming();
+    s.m_materials.clear();
+    sounds.clear();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(BenchFile())));
+}
+
 // The save's physical peer: the same bytes written to a new file beside it and fsynced.
 void BM_BareWrite(benchmark::State& state) {
   auto& p = TestPackage();
@@ -129,6 +158,30 @@ void BM_LoadFromMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
+// The texture's column-to-row conversion alone, in the archive's 1 MiB pieces, into a bulk
+// buffer reused from run to run, by each kernel the processor runs (0 plain, 1 128-bit, 2 256-bit).
+void BM_PixelConversion(benchmark::State& state) {
+  const auto kernel = static_cast<scene::PixelKernel>(state.range(0));
+  if (!scene::PixelKernelSupported(kernel)) {
+    state.SkipWithError("the processor lacks this kernel's instructions");
+    return;
+  }
+  const scene::CMaterial& m = TestPackage().scene.m_materials[0];
+  const std::size_t w = static_cast<std::size_t>(m.m_width), h = static_cast<std::size_t>(m.m_height);
+  const std::size_t c = static_cast<std::size_t>(m.m_channels), column = h * c;
+  platform::ByteBuffer columns(m.m_pixels->size()), rows(m.m_pixels->size());
+  scene::RowsToColumns(m.m_pixels->data(), columns.data(), w, h, c, 0, w);
+  const std::size_t step = std::max<std::size_t>(1, scene::CArchive::kWindowBytes / column);
+  for (auto _ : state) {
+    for (std::size_t x0 = 0; x0 < w; x0 += step) {
+      const std::size_t x1 = std::min(w, x0 + step);
+      scene::ColumnsToRows(columns.data() + x0 * column, rows.data(), w, h, c, x0, x1, kernel);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
+}
+
 void BM_Memcpy(benchmark::State& state) {
   const std::size_t size = TestPackage().payload;
   std::vector<std::uint8_t> from(size, 1), to(size);
@@ -142,8 +195,10 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_WritePackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPackageFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints each row's speed beside its peer and goal after the usual table. With repetitions, the
@@ -157,6 +212,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       auto it = run.counters.find("bytes_per_second");
       if (it == run.counters.end()) continue;
       std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       speeds_[name] = it->second.value;
     }
   }
@@ -166,16 +222,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double bare = speeds_["BM_BareWrite"];
     const auto row = [&](const char* name, const char* peer, double peerSpeed, double goal) {
       const double speed = speeds_[name];
-      std::printf("  %-18s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)\n", name, speed / 1e6,
+      std::printf("  %-19s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)\n", name, speed / 1e6,
                   100.0 * speed / peerSpeed, peer, goal);
     };
     std::printf("\nMB/s beside each peer (medians when repeated; the writes end in fsync, the\n"
                 "memory rows leave out the file system)\n");
     row("BM_WritePackage", "bare write", bare, 80);
-    row("BM_ReadPackage", "memcpy", copy, 25);
+    row("BM_ReadPackage", "memcpy", copy, 50);
+    row("BM_ReadPackageFirst", "memcpy", copy, 50);
     row("BM_StoreToMemory", "memcpy", copy, 25);
     row("BM_LoadFromMemory", "memcpy", copy, 25);
-    std::printf("  %-18s %9.1f MB/s\n  %-18s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,
+    std::printf("  texture conversion alone, plain / 128-bit / 256-bit: %.0f / %.0f / %.0f MB/s "
+                "(%.0f%% / %.0f%% / %.0f%% of memcpy)\n",
+                speeds_["BM_PixelConversion/0"] / 1e6, speeds_["BM_PixelConversion/1"] / 1e6,
+                speeds_["BM_PixelConversion/2"] / 1e6, 100.0 * speeds_["BM_PixelConversion/0"] / copy,
+                100.0 * speeds_["BM_PixelConversion/1"] / copy,
+                100.0 * speeds_["BM_PixelConversion/2"] / copy);
+    std::printf("  %-19s %9.1f MB/s\n  %-19s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,
                 "BM_Memcpy", copy / 1e6);
   }
 

@@ -1,6 +1,7 @@
 // Opening a large package in the player, phase by phase, up to the first drawn frame: 50 models
 // of 20,000 triangles, four 2048 x 2048 textures and 60 s of 44.1 kHz 16-bit stereo sound,
-// headless through EGL. Prints each phase and the whole beside the archive read alone.
+// headless through EGL. Prints each phase and the whole beside the archive read alone, timed in
+// every run just before the open, into the same scene emptied as the open empties it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,10 +109,23 @@ int main() {
   }
   engine::audio::TheAudio() = std::make_unique<engine::audio::CAudio>();
 
-  constexpr int kRuns = 3;
+  constexpr int kRuns = 5;
   std::map<std::string, double> best;
   std::vector<std::string> order;
+  double bareRead = 0;
   for (int run = 0; run < kRuns; ++run) {
+    {
+      // The peer: the same file read by the archive alone, into the same scene emptied as the
+      // open empties it, so that both reads find the same memory freed before them.
+      scene.ResetScene();
+      rows.clear();
+      std::vector<scene::CWavData> sounds;
+      scene.m_fileKind = u"mrpak";
+      const auto readStart = Clock::now();
+      scene::LoadDocumentFile(path, scene, rows, &sounds);
+      const double ms = Ms(Clock::now() - readStart);
+      if (run == 0 || ms < bareRead) bareRead = ms;
+    }
     std::map<std::string, double> times;
     auto last = Clock::now();
     const auto start = last;
@@ -140,7 +154,8 @@ int main() {
   }
   std::printf("\nphase                 ms (best of %d)\n", kRuns);
   for (const auto& name : order) std::printf("  %-20s %8.1f\n", name.c_str(), best[name]);
-  std::printf("\nwhole / archive read: %.2f (goal: at most 3)\n", best["whole"] / best["archive"]);
+  std::printf("\n  %-20s %8.1f\n", "archive read alone", bareRead);
+  std::printf("\nwhole / archive read alone: %.2f (goal: at most 2)\n", best["whole"] / bareRead);
   renderer.ReleaseDeviceResources();
   engine::audio::TheAudio().reset();
   fs::remove(path);
