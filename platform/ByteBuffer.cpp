@@ -46,18 +46,15 @@ struct KeptBlocks {
   // Keeps p unless it is larger than the whole allowance; the oldest blocks go to make room.
   bool Keep(void* p, std::size_t rounded) {
     if (rounded > kKeptBytes) return false;
-    std::vector<void*> dropped;
-    {
-      const std::lock_guard guard(lock);
-      while (bytes + rounded > kKeptBytes) {
-        dropped.push_back(blocks.front().p);
-        bytes -= blocks.front().bytes;
-        blocks.erase(blocks.begin());
-      }
-      blocks.push_back({p, rounded});
-      bytes += rounded;
+    const std::lock_guard guard(lock);
+    blocks.reserve(blocks.size() + 1);  // may throw: nothing has changed yet
+    while (bytes + rounded > kKeptBytes) {
+      std::free(blocks.front().p);
+      bytes -= blocks.front().bytes;
+      blocks.erase(blocks.begin());
     }
-    for (void* q : dropped) std::free(q);
+    blocks.push_back({p, rounded});
+    bytes += rounded;
     return true;
   }
 

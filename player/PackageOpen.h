@@ -43,8 +43,8 @@ using OpenPhaseHook = std::function<void(std::string_view phase)>;
 
 // Loads a package: a path without the package extension loads nothing and succeeds; otherwise
 // the scene, rows and sounds are emptied, the file is read (a failure leaves them empty), models
-// get their normals and draw lists while textures are made from the stored pixels, voices are built,
-// the first frame is set up and the renderer's targets are made again. renderer may be null
+// get their normals and draw lists while textures are made from the stored pixels, voices are
+// built, the first frame is set up and the renderer's targets are made again. renderer may be null
 // (no window yet); audio may be null (no sound bank).
 OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
                         scene::RowList& rows, engine::audio::CAudio* audio,

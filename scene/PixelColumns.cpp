@@ -74,9 +74,11 @@ bool PixelKernelSupported(PixelKernel kernel) {
 }
 
 PixelKernel BestPixelKernel() {
-  static const PixelKernel best = PixelKernelSupported(PixelKernel::Vector256)   ? PixelKernel::Vector256
-                                  : PixelKernelSupported(PixelKernel::Vector128) ? PixelKernel::Vector128
-                                                                                 : PixelKernel::Plain;
+  static const PixelKernel best = [] {
+    if (PixelKernelSupported(PixelKernel::Vector256)) return PixelKernel::Vector256;
+    if (PixelKernelSupported(PixelKernel::Vector128)) return PixelKernel::Vector128;
+    return PixelKernel::Plain;
+  }();
   return best;
 }
 

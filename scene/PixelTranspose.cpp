@@ -165,7 +165,8 @@ __attribute__((target("ssse3"))) void Pixels3x128(const std::uint8_t* src, std::
         const __m128i packed = _mm_shuffle_epi8(column[j], pack);
         std::uint8_t* to = out(c + j, r);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), packed);
-        const std::uint32_t last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
+        const auto last =
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
         std::memcpy(to + 8, &last, 4);
       }
     }

@@ -167,7 +167,7 @@ void BM_PixelConversion(benchmark::State& state) {
     return;
   }
   const scene::CMaterial& m = TestPackage().scene.m_materials[0];
-  const std::size_t w = static_cast<std::size_t>(m.m_width), h = static_cast<std::size_t>(m.m_height);
+  const auto w = static_cast<std::size_t>(m.m_width), h = static_cast<std::size_t>(m.m_height);
   const std::size_t c = static_cast<std::size_t>(m.m_channels), column = h * c;
   platform::ByteBuffer columns(m.m_pixels->size()), rows(m.m_pixels->size());
   scene::RowsToColumns(m.m_pixels->data(), columns.data(), w, h, c, 0, w);
@@ -235,7 +235,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("  texture conversion alone, plain / 128-bit / 256-bit: %.0f / %.0f / %.0f MB/s "
                 "(%.0f%% / %.0f%% / %.0f%% of memcpy)\n",
                 speeds_["BM_PixelConversion/0"] / 1e6, speeds_["BM_PixelConversion/1"] / 1e6,
-                speeds_["BM_PixelConversion/2"] / 1e6, 100.0 * speeds_["BM_PixelConversion/0"] / copy,
+                speeds_["BM_PixelConversion/2"] / 1e6,
+                100.0 * speeds_["BM_PixelConversion/0"] / copy,
                 100.0 * speeds_["BM_PixelConversion/1"] / copy,
                 100.0 * speeds_["BM_PixelConversion/2"] / copy);
     std::printf("  %-19s %9.1f MB/s\n  %-19s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,

@@ -18,7 +18,8 @@ scene::CModel Grid(int n, int seed) {
   model.m_facet = 40.0f + static_cast<float>(seed % 5) * 10.0f;
   for (int y = 0; y <= n; ++y) {
     for (int x = 0; x <= n; ++x) {
-      model.m_vertices.push_back({x * 1.0f, y * 1.0f, static_cast<float>((x * 7 + y * 3 + seed) % 5)});
+      const auto z = static_cast<float>((x * 7 + y * 3 + seed) % 5);
+      model.m_vertices.push_back({x * 1.0f, y * 1.0f, z});
     }
   }
   for (int y = 0; y < n; ++y) {

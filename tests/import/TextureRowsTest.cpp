@@ -33,7 +33,9 @@ TEST(ConvertRowToBgra, VectorKernelsMatchThePlainLoop) {
         SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel) << " width "
                                         << width << " channels " << channels);
         std::vector<std::uint8_t> row(width * static_cast<std::size_t>(channels));
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          row[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        }
         std::vector<std::uint8_t> plain(width * 4 + 8, 0xEE), vector(width * 4 + 8, 0xEE);
         ConvertRowToBgra(row.data(), plain.data(), width, channels, scene::PixelKernel::Plain);
         ConvertRowToBgra(row.data(), vector.data(), width, channels, kernel);
