@@ -78,11 +78,12 @@ ClickScript ParseClickScript(const std::string& text) {
       const std::string what = "event " + std::to_string(i + 1);
       if (!e.is_object() || !e.contains("at")) throw std::runtime_error(what + " needs \"at\"");
       ScriptEvent event;
-      event.tick = TickAt(Seconds(e["at"], what + ": at"));
-      const std::int64_t release =
-          event.tick + (e.contains("hold") ? std::max<std::int64_t>(
-                                                 1, TickAt(Seconds(e["hold"], what + ": hold")))
-                                           : 1);
+      const double at = Seconds(e["at"], what + ": at");
+      event.tick = TickAt(at);
+      // A held button or key is let go at the tick of at + hold, at least one tick later.
+      const std::int64_t release = std::max<std::int64_t>(
+          event.tick + 1,
+          e.contains("hold") ? TickAt(at + Seconds(e["hold"], what + ": hold")) : 0);
       ScriptEvent up = event;
       up.tick = release;
       if (e.contains("click") || e.contains("rightClick") || e.contains("press")) {
@@ -120,8 +121,8 @@ ClickScript ParseClickScript(const std::string& text) {
   std::stable_sort(script.events.begin(), script.events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.tick < b.tick; });
   // Without an end the video goes on three seconds after the last event.
-  script.endTick = json.contains("end") ? TickAt(Seconds(json["end"], "end"))
-                                        : last + TickAt(3.0);
+  script.endSeconds = json.contains("end") ? Seconds(json["end"], "end")
+                                           : static_cast<double>(last) * kTickMs / 1000 + 3.0;
   return script;
 }
 

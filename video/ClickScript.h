@@ -37,7 +37,7 @@ struct ScriptEvent {
 struct ClickScript {
   std::vector<ScriptEvent> events;  // in tick order (stable for equal ticks)
   std::deque<std::u16string> answers;
-  std::int64_t endTick = 0;  // the last tick of the video
+  double endSeconds = 0;  // the length of the video
 };
 
 // Reads a script; throws std::runtime_error with the reason (file, entry and what is wrong).

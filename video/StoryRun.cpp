@@ -55,6 +55,7 @@ std::string StoryRun::Open(const std::filesystem::path& package,
   scene_.m_bufferWidth = settings.width;
   scene_.m_bufferHeight = settings.height;
   renderer_ = std::make_unique<engine::CRenderer>(scene_, rows_, engine::ProgramKind::Player);
+  if (!shaderPath_.empty()) renderer_->SetShaderPath(shaderPath_);
   if (gpu::Failed(renderer_->CreateDeviceResources())) {
     return "the graphics objects cannot be made (is DoNotTouch/CoreShader.glsl beside the "
            "program?)";
@@ -147,7 +148,6 @@ void StoryRun::RunTick() {
       }
       FollowLink();
     }
-    if (ticks_ >= script_->endTick) ended_ = true;
   } else if (reader_ && !ended_) {
     if (!reader_->Act(now_)) ended_ = true;
     FollowLink();
@@ -161,6 +161,8 @@ bool StoryRun::Next(bool readBack) {
   const std::int64_t maxFrames =
       static_cast<std::int64_t>(settings_.maxSeconds * settings_.fps);
   if (frames_ >= maxFrames) return false;
+  // A scripted video lasts as long as its script says: frames up to (not at) its end.
+  if (script_ && static_cast<double>(frames_) >= script_->endSeconds * settings_.fps - 1e-6) return false;
   if (ended_) return false;
   context_->MakeCurrent();
   // Every tick at or before this frame's time: tick n happens at n * 30 ms.
@@ -183,7 +185,7 @@ bool StoryRun::Next(bool readBack) {
 double StoryRun::Fraction() const {
   double fraction = 0;
   if (script_) {
-    fraction = script_->endTick > 0 ? static_cast<double>(ticks_) / script_->endTick : 1.0;
+    fraction = script_->endSeconds > 0 ? VideoSeconds() / script_->endSeconds : 1.0;
   } else if (!rows_.empty() && !rows_[0].m_cells.empty()) {
     fraction = static_cast<double>(furthest_ + 1) / static_cast<double>(rows_[0].m_cells.size());
   }

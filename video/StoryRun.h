@@ -35,6 +35,9 @@ class StoryRun {
   StoryRun(const StoryRun&) = delete;
   StoryRun& operator=(const StoryRun&) = delete;
 
+  // The shader file to draw with instead of the one beside the program (tests).
+  void SetShaderPath(std::filesystem::path path) { shaderPath_ = std::move(path); }
+
   // Makes the context, the renderer and the sound bank and opens the package; package links are
   // taken relative to linkFolder (the player's program folder). Returns why it failed.
   std::string Open(const std::filesystem::path& package, const std::filesystem::path& linkFolder,
@@ -55,8 +58,9 @@ class StoryRun {
   // How far through the story, 0 to 1 (the furthest frame reached of row 0's cells; the script's
   // end in a scripted video; at least the share of the longest length).
   double Fraction() const;
-  // The scene, for tests.
+  // The scene and rows, for tests.
   scene::DOrezErodoz3O& Scene() { return scene_; }
+  const scene::RowList& Rows() const { return rows_; }
   const std::string& Error() const { return error_; }
 
  private:
@@ -68,6 +72,7 @@ class StoryRun {
   std::function<void(const std::string&)> note_;
   VideoSettings settings_;
   std::filesystem::path linkFolder_;
+  std::filesystem::path shaderPath_;
   std::unique_ptr<gpu::EglContext> context_;
   scene::DOrezErodoz3O scene_;
   scene::RowList rows_;
