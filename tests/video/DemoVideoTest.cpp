@@ -20,30 +20,43 @@ using nlohmann::json;
 constexpr int kWidth = 320, kHeight = 240, kFps = 30;
 const std::string kSize = "320x240";
 
-// The demo rendered once for the suite, and played once in this process for comparison.
+// The demo rendered by the CLI and played in this process for comparison, each made once per
+// process on first use (CTest runs every test in a process of its own).
 struct Demo {
   Scratch scratch{"video-demo"};
   fs::path mp4;
-  json made;                                  // varirer-cli's answer
+  json made;                                          // varirer-cli's answer
+  bool played = false;
   std::map<int, std::vector<std::uint8_t>> pictures;  // the renderer's own, by video frame
   std::map<std::int32_t, std::int64_t> shownAt;       // story frame -> first video frame showing it
   std::map<std::int32_t, std::u16string> voiceOf;     // story frame -> its balloon's sound
   std::int64_t frames = 0;
 };
 
-Demo* g_demo = nullptr;
 const std::vector<int> kCompared = {15, 240, 520, 800};
 
 class DemoVideo : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    g_demo = new Demo;
-    Demo& d = *g_demo;
+  static Demo& TheDemo() {
+    static Demo demo;
+    return demo;
+  }
+
+  // The MP4 varirer-cli makes of the demo.
+  static void MakeMp4() {
+    Demo& d = TheDemo();
+    if (!d.mp4.empty()) return;
     d.mp4 = d.scratch.Path() / "demo.mp4";
     const auto run = RunCli({"video", DemoPackage().string(), "-o", d.mp4.string(), "--size", kSize});
     ASSERT_EQ(run.status, 0) << run.err;
     d.made = json::parse(run.out);
+  }
 
+  // The same story played here: the renderer's pictures and when each story frame shows.
+  static void Play() {
+    Demo& d = TheDemo();
+    if (d.played) return;
+    d.played = true;
     video::VideoSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -69,15 +82,6 @@ class DemoVideo : public ::testing::Test {
       }
     }
     d.frames = story.Frames();
-  }
-  static void TearDownTestSuite() {
-    delete g_demo;
-    g_demo = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(g_demo, nullptr);
-    ASSERT_TRUE(fs::exists(g_demo->mp4));
   }
 
   static json Probe(const fs::path& file) {
@@ -108,8 +112,10 @@ void ExpectStreams(const json& probe, const std::string& videoCodec, const std::
   EXPECT_NEAR(Number(probe["format"]["duration"]), seconds, 0.05);
 }
 
-TEST_F(DemoVideo, Mp4HoldsH264AndAacOfTheWholeStory) {
-  const Demo& d = *g_demo;
+TEST_F(DemoVideo, Mp4HoldsTheRenderersPicturesOfTheWholeStoryInH264WithAac) {
+  ASSERT_NO_FATAL_FAILURE(MakeMp4());
+  ASSERT_NO_FATAL_FAILURE(Play());
+  const Demo& d = TheDemo();
   const std::int64_t frames = d.made["frames"];
   EXPECT_EQ(frames, d.frames) << "the CLI's video and the story played here end together";
   // The demo's voices alone last over 25 seconds, and it ends rather than starting over.
@@ -121,33 +127,8 @@ TEST_F(DemoVideo, Mp4HoldsH264AndAacOfTheWholeStory) {
   std::vector<std::int32_t> shown;
   for (const auto& [frame, at] : d.shownAt) shown.push_back(frame);
   EXPECT_EQ(shown, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 7, 8, 9}));
-}
 
-TEST_F(DemoVideo, WebmHoldsVp9AndOpus) {
-  const fs::path webm = g_demo->scratch.Path() / "demo.webm";
-  const auto run = RunCli({"video", DemoPackage().string(), "-o", webm.string(), "--size", kSize,
-                           "--seconds", "4"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  ExpectStreams(Probe(webm), "vp9", "opus", 4 * kFps);
-}
-
-TEST_F(DemoVideo, TwoRunsGiveTheSameFrames) {
-  const fs::path again = g_demo->scratch.Path() / "again.mp4";
-  const auto run = RunCli({"video", DemoPackage().string(), "-o", again.string(), "--size", kSize});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const auto hashes = [](const fs::path& file) {
-    const auto r = RunFfmpeg("ffmpeg", {"-v", "error", "-i", file.string(), "-map", "0:v", "-f",
-                                        "framemd5", "-"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
-  };
-  const std::string first = hashes(g_demo->mp4);
-  EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 700);
-  EXPECT_EQ(first, hashes(again));
-}
-
-TEST_F(DemoVideo, DecodedPicturesAreTheRenderersFrames) {
-  const Demo& d = *g_demo;
+  // Decoded pictures are the renderer's frames of the same ticks, within the encoder's loss.
   const auto decoded = DecodeFrames(d.mp4, kCompared, d.scratch.Path());
   for (std::size_t i = 0; i < kCompared.size(); ++i) {
     const auto& drawn = d.pictures.at(kCompared[i]);
@@ -159,8 +140,38 @@ TEST_F(DemoVideo, DecodedPicturesAreTheRenderersFrames) {
   }
 }
 
+TEST(DemoWebm, HoldsVp9AndOpus) {
+  Scratch scratch("video-webm");
+  const fs::path webm = scratch.Path() / "demo.webm";
+  const auto run = RunCli({"video", DemoPackage().string(), "-o", webm.string(), "--size", kSize,
+                           "--seconds", "4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto probe = RunFfmpeg("ffprobe", {"-v", "error", "-count_packets", "-show_streams",
+                                           "-show_format", "-of", "json", webm.string()});
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  ExpectStreams(json::parse(probe.out), "vp9", "opus", 4 * kFps);
+}
+
+TEST_F(DemoVideo, TwoRunsGiveTheSameFrames) {
+  ASSERT_NO_FATAL_FAILURE(MakeMp4());
+  const fs::path again = TheDemo().scratch.Path() / "again.mp4";
+  const auto run = RunCli({"video", DemoPackage().string(), "-o", again.string(), "--size", kSize});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto hashes = [](const fs::path& file) {
+    const auto r = RunFfmpeg("ffmpeg", {"-v", "error", "-i", file.string(), "-map", "0:v", "-f",
+                                        "framemd5", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string first = hashes(TheDemo().mp4);
+  EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 700);
+  EXPECT_EQ(first, hashes(again));
+}
+
 TEST_F(DemoVideo, VoiceLinesAreHeardWhereTheirBalloonsAppear) {
-  const Demo& d = *g_demo;
+  ASSERT_NO_FATAL_FAILURE(MakeMp4());
+  ASSERT_NO_FATAL_FAILURE(Play());
+  const Demo& d = TheDemo();
   constexpr int kRate = 8000;
   const std::vector<float> heard = DecodeMono(d.mp4, kRate, d.scratch.Path());
   ASSERT_GT(heard.size(), static_cast<std::size_t>(20 * kRate));
