@@ -169,6 +169,21 @@ int RunVideo(const Args& args) {
   std::error_code ec;
   request.linkFolder = std::filesystem::absolute(input, ec).parent_path();
 
+  // From here on Ctrl+C is seen between steps, so that every temporary file goes.
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  struct sigaction oldInt {}, oldTerm {};
+  ::sigaction(SIGINT, &action, &oldInt);
+  ::sigaction(SIGTERM, &action, &oldTerm);
+  struct RestoreSignals {
+    struct sigaction &oldInt, &oldTerm;
+    ~RestoreSignals() {
+      ::sigaction(SIGINT, &oldInt, nullptr);
+      ::sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+  } restoreSignals{oldInt, oldTerm};
+
   // A document is packed first, into a folder of its own that is removed afterwards.
   std::filesystem::path packFolder;
   struct RemoveFolder {
@@ -187,13 +202,10 @@ int RunVideo(const Args& args) {
   } else {
     request.package = input;
   }
-
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  struct sigaction oldInt {}, oldTerm {};
-  ::sigaction(SIGINT, &action, &oldInt);
-  ::sigaction(SIGTERM, &action, &oldTerm);
+  if (g_interrupted.load()) {
+    Fail("stopped; " + request.output.string() + " was not written");
+    return 130;
+  }
 
   ProgressBar bar;
   const video::VideoOutcome outcome = video::WriteStoryVideo(
@@ -203,8 +215,6 @@ int RunVideo(const Args& args) {
         std::fprintf(stderr, "varirer-cli: %s\n", note.c_str());
       });
   bar.End();
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGTERM, &oldTerm, nullptr);
 
   if (outcome.cancelled) {
     Fail("stopped; " + request.output.string() + " was not written");
