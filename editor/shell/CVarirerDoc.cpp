@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <system_error>
 
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentOpen.h"
@@ -310,6 +311,19 @@ void CVarirerDoc::RunCommand() {
   }
   const editor::FileError started = editor::StartPlayer(plan);
   if (started) Warn(FailureText(editor::kPlayerStartFailedText, started));
+}
+
+std::string CVarirerDoc::WriteStoryPackage(const std::filesystem::path& path) {
+  std::string error;
+  WithContext([&] {
+    try {
+      editor::WritePackage(path, scene::TheScene(), scene::TheRows(),
+                           engine::audio::TheAudio().get());
+    } catch (const std::system_error& e) {
+      error = e.code().message();
+    }
+  });
+  return error;
 }
 
 void CVarirerDoc::WindowsExportCommand() {

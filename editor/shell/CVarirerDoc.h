@@ -3,8 +3,10 @@
 // rows and sound bank, the file commands with their dialogs and messages, and the update hints to
 // the panes.
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/shell/CEditorPane.h"
@@ -64,6 +66,8 @@ class CVarirerDoc : public DocumentHost {
   void ImportFile(const QString& path);
   void RunCommand();
   void WindowsExportCommand();
+  // The story as it stands written as a package at path (for a video); why not, or empty.
+  std::string WriteStoryPackage(const std::filesystem::path& path);
 
  private:
   void SetPathName(const QString& path);

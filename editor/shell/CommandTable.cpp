@@ -18,6 +18,7 @@ constexpr CommandInfo kCommands[] = {
     {kCmdNivoluxExport, "Nivolux3D書き出し(&B)", "", "", "ブラウザ向けに書き出し\nブラウザ書出"},
     {kCmdKestrumExport, "Kestrum3D書き出し(&T)", "", "", ""},
     {kCmdJavaExport, "Java書き出し(&J)", "", "", "Java書き出し\nJava書出"},
+    {kCmdVideoExport, "動画書き出し(&M)...", "", "", "物語を動画ファイルに書き出し\n動画書出"},
     {kCmdRecentFiles, "最近使ったファイル", "", "", "指定のファイルを開く"},
     {kCmdExit, "アプリケーションの終了(&X)", "", "", "アプリケーションを終了し、ファイルの保存を指示\n終了"},
     {kCmdUndo, "元に戻す(&U)\tCtrl+Z", "Ctrl+Z", "Alt+Backspace", "直前に行った動作を元に戻す\n元に戻す"},
@@ -62,7 +63,7 @@ constexpr CommandInfo kCommands[] = {
 constexpr int kFileMenu[] = {kCmdNew,           kCmdOpen,          kCmdSave,       kCmdSaveAs,
                              0,                 kCmdUpdate,        kCmdImport,     0,
                              kCmdWindowsExport, kCmdNivoluxExport, kCmdKestrumExport,
-                             kCmdJavaExport,    0,                 kCmdRecentFiles, 0,
+                             kCmdJavaExport,    kCmdVideoExport,   0,              kCmdRecentFiles, 0,
                              kCmdExit};
 constexpr int kEditMenu[] = {kCmdUndo,   kCmdRedo, 0, kCmdCut,       kCmdCopy,
                              kCmdPaste,  kCmdDelete, 0, kCmdCutColumn, kCmdDuplicateColumn,

@@ -20,6 +20,7 @@ enum Command : int {
   kCmdNivoluxExport = 32848,
   kCmdKestrumExport = 32870,
   kCmdJavaExport = 32858,
+  kCmdVideoExport = 32880,
   kCmdRecentFiles = 57616,
   kCmdExit = 57665,
   kCmdUndo = 57643,

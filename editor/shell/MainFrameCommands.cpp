@@ -17,6 +17,7 @@
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
 #include "editor/shell/LockIndicators.h"
+#include "editor/shell/VideoExportCommand.h"
 #include "platform/Paths.h"
 #include "scene/Globals.h"
 
@@ -65,6 +66,10 @@ void CMainFrame::RunCommand(int command) {
     case kCmdKestrumExport:
     case kCmdJavaExport:
       exportCommand(command);
+      break;
+    case kCmdVideoExport:
+      editor::ExportVideo(this, doc_->PathName().toStdString(),
+                          [this](const std::filesystem::path& p) { return doc_->WriteStoryPackage(p); });
       break;
     case kCmdExit:
       close();

@@ -11,7 +11,8 @@ add_executable(Varirer
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
 find_package(X11 REQUIRED)
-target_link_libraries(Varirer PRIVATE editor_panes_shell editor_export_shell editor_commands editor_document
+target_link_libraries(Varirer PRIVATE editor_panes_shell editor_export_shell editor_video_shell
+                      editor_commands editor_document
                       Qt6::Widgets Qt6::OpenGLWidgets X11::X11)
 if(TARGET donottouch)
   add_dependencies(Varirer donottouch)

@@ -62,6 +62,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0 || ended_; }
+  pid_t Pid() const { return pid_; }
 
   // True while the program runs.
   bool Running() {

@@ -15,6 +15,7 @@ int RunRender(const Args& args);
 int RunPack(const Args& args);
 int RunExportWeb(const Args& args);
 int RunExportJava(const Args& args);
+int RunVideo(const Args& args);
 
 // Prints "varirer-cli: " and the message on stderr; returns 1.
 int Fail(const std::string& message);

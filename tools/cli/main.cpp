@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"render", RunRender, "render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]"},
     {"pack", RunPack, "pack DOC.varirer -o OUT.mrpak     write the package the editor's run command writes"},
     {"export-web", RunExportWeb, "export-web DOC.varirer -o OUT.html|OUT.js [--flavour Nivolux3D|Kestrum3D]  write the browser package"},
+    {"video", RunVideo, "video STORY.varirer|STORY.mrpak -o OUT.mp4|OUT.webm [--size WxH] [--fps N] [--mode 1..6] [--clicks auto|SCRIPT.json] [--seconds N]"},
     {"export-java", RunExportJava, "export-java DOC.varirer -o OUT.txt  write the timeline as Java array text"},
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+// The progress window of a video ("書出し中", the browser export's window): the video is made on
+// a worker thread and the bar follows it, polled every 10 ms. The window closes with OK when the
+// video is written. Cancel stops the render, waits until the worker has removed the partial file
+// and closes: a cancelled video leaves no file.
+#include <QDialog>
+#include <QProgressBar>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "video/VideoExport.h"
+
+namespace editor {
+
+class CVideoProgress : public QDialog {
+ public:
+  CVideoProgress(QWidget* parent, video::VideoRequest request);
+  ~CVideoProgress() override;
+
+  int exec() override;
+  void reject() override;
+  // What the render came to (after exec).
+  const video::VideoOutcome& Outcome() const { return m_outcome; }
+
+ private:
+  void Tick();
+  void Join();
+
+  video::VideoRequest m_request;
+  QProgressBar* m_progressBar;
+  QTimer m_timer;
+  std::thread m_worker;
+  std::atomic<double> m_fraction{0};
+  std::atomic<bool> m_cancel{false};
+  std::atomic<bool> m_done{false};
+  video::VideoOutcome m_outcome;
+};
+
+}  // namespace editor

@@ -1,0 +1,77 @@
+#include "editor/shell/VideoExportCommand.h"
+
+#include <stdlib.h>
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "editor/shell/CVideoDialog.h"
+#include "editor/shell/CVideoProgress.h"
+#include "platform/Paths.h"
+#include "video/FfmpegEncoder.h"
+
+namespace editor {
+
+namespace {
+
+void Warn(QWidget* parent, const QString& text) {
+  QMessageBox::warning(parent, QStringLiteral("Varirer"), text);
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
+                 const std::function<std::string(const std::filesystem::path&)>& writePackage) {
+  CVideoDialog settingsDialog(parent);
+  if (settingsDialog.exec() != QDialog::Accepted) return;
+  video::VideoRequest request;
+  request.settings = settingsDialog.Settings();
+  const bool webm = request.settings.container == video::Container::WebM;
+
+  QFileDialog save(parent);
+  save.setWindowTitle(QStringLiteral("動画の保存先"));
+  save.setAcceptMode(QFileDialog::AcceptSave);
+  save.setFileMode(QFileDialog::AnyFile);
+  save.setNameFilter(webm ? QStringLiteral("WebM動画(*.webm)") : QStringLiteral("MP4動画(*.mp4)"));
+  save.setDefaultSuffix(webm ? QStringLiteral("webm") : QStringLiteral("mp4"));
+  if (!documentPath.empty()) {
+    save.setDirectory(QString::fromStdString(documentPath.parent_path().string()));
+  }
+  if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
+  request.output = std::filesystem::path(save.selectedFiles().front().toStdString());
+
+  request.ffmpeg = video::FindFfmpeg(platform::ProgramFolder());
+  if (request.ffmpeg.empty()) {
+    Warn(parent, QStringLiteral("ffmpeg が見つからないため、動画を書き出せません。"));
+    return;
+  }
+  // Package links are followed as the player beside the story would follow them.
+  request.linkFolder = documentPath.empty() ? platform::ProgramFolder() : documentPath.parent_path();
+
+  // The story as it stands, unsaved changes included, in a folder that is removed afterwards.
+  std::error_code ec;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / "varirer-video-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    Warn(parent, QStringLiteral("動画を書き出せませんでした。\n一時フォルダーを作れません。"));
+    return;
+  }
+  const std::filesystem::path folder = pattern;
+  request.package = folder / "story.mrpak";
+  if (const std::string error = writePackage(request.package); !error.empty()) {
+    std::filesystem::remove_all(folder, ec);
+    Warn(parent, QStringLiteral("動画を書き出せませんでした。\n") + Q(error));
+    return;
+  }
+  CVideoProgress progress(parent, request);
+  progress.exec();
+  std::filesystem::remove_all(folder, ec);
+  const video::VideoOutcome& outcome = progress.Outcome();
+  if (!outcome.written && !outcome.cancelled) {
+    Warn(parent, QStringLiteral("動画を書き出せませんでした。\n") + Q(outcome.error));
+  }
+}
+
+}  // namespace editor

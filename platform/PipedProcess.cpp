@@ -1,0 +1,128 @@
+#include "platform/PipedProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+extern char** environ;
+
+namespace platform {
+
+PipedProcess::~PipedProcess() {
+  if (pid_ > 0) {
+    Signal(SIGKILL);
+    Wait();
+  }
+  for (int fd : fds_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+std::string PipedProcess::Start(const std::filesystem::path& program,
+                                const std::vector<std::string>& args, int pipes,
+                                const std::filesystem::path& errorLog) {
+  const std::string file = program.string();
+  std::vector<std::string> strings{file};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  // The caller's ends are close-on-exec; the program's ends are moved to their numbers.
+  std::vector<int> readEnds;
+  for (int i = 0; i < pipes; ++i) {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) {
+      const int error = errno;
+      for (int fd : readEnds) ::close(fd);
+      for (int fd : fds_) ::close(fd);
+      fds_.clear();
+      return std::generic_category().message(error);
+    }
+    readEnds.push_back(p[0]);
+    fds_.push_back(p[1]);
+  }
+  const std::string log = errorLog.string();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // Target numbers may collide with the pipes' own numbers: everything is first moved far away.
+  constexpr int kHigh = 100;
+  for (int i = 0; i < pipes; ++i) posix_spawn_file_actions_adddup2(&actions, readEnds[i], kHigh + i);
+  for (int i = 0; i < pipes; ++i) {
+    posix_spawn_file_actions_adddup2(&actions, kHigh + i, i == 0 ? 0 : i + 2);
+    posix_spawn_file_actions_addclose(&actions, kHigh + i);
+  }
+  if (pipes == 0) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, file.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  for (int fd : readEnds) ::close(fd);
+  if (error != 0) {
+    for (int fd : fds_) ::close(fd);
+    fds_.clear();
+    return std::generic_category().message(error);
+  }
+  pid_ = pid;
+  return {};
+}
+
+bool PipedProcess::Write(int i, const void* data, std::size_t size) {
+  if (i < 0 || static_cast<std::size_t>(i) >= fds_.size() || fds_[i] < 0) return false;
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fds_[i], bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;  // EPIPE: the program has closed its end (SIGPIPE is ignored by the caller)
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void PipedProcess::Close(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= fds_.size() || fds_[i] < 0) return;
+  ::close(fds_[i]);
+  fds_[i] = -1;
+}
+
+std::string PipedProcess::Wait() {
+  for (std::size_t i = 0; i < fds_.size(); ++i) Close(static_cast<int>(i));
+  if (pid_ <= 0) return "not started";
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) {
+      pid_ = -1;
+      return std::generic_category().message(errno);
+    }
+  }
+  pid_ = -1;
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
+  return {};
+}
+
+void PipedProcess::Signal(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+}  // namespace platform

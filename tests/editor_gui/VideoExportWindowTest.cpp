@@ -1,0 +1,111 @@
+// "動画書き出し" in the real Varirer under Xvfb: the settings dialog, the file, the progress
+// window, the video it writes, and a cancelled render that leaves no file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/DemoStory.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/XSession.h"
+
+namespace editorgui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::WaitUntil;
+
+// The files of a folder, hidden ones included.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+class VideoExportWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
+      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    testsupport::ProgramResult built;
+    document_ = e2e::BuildDemoDocument(scratch_.Path(), built);
+    ASSERT_EQ(built.status, 0) << built.err;
+    out_ = scratch_.Path() / "videos";
+    fs::create_directories(out_);
+    session_.emplace(1024, 768, scratch_.Path() / "x-session");
+    ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
+    session_->Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document_.string()},
+                    scratch_.Path(), scratch_.Path() / "varirer.log");
+    window_ = session_->WaitForWindow("Demo.varirer - Vurur Varirer 2.2", 90s);
+    ASSERT_FALSE(window_.empty()) << session_->Diagnosis("the document did not open");
+    ASSERT_TRUE(session_->Focus(window_));
+  }
+
+  // File > 動画書き出し: the smallest size, the given format (0 MP4, 1 WebM), saved as path.
+  void StartVideo(const fs::path& path, int format) {
+    ASSERT_TRUE(session_->Focus(window_));
+    session_->Key("alt+f");
+    session_->Key("m");
+    const std::string dialog = session_->WaitForWindow("^動画書き出し$", 15s);
+    ASSERT_FALSE(dialog.empty()) << session_->Diagnosis("no video dialog");
+    ASSERT_TRUE(session_->Focus(dialog));
+    session_->Key("End");  // the size list has the focus: its last, smallest size
+    session_->Key("Tab");
+    session_->Key("Tab");
+    for (int i = 0; i < format; ++i) session_->Key("Down");
+    session_->Key("Return");
+    ASSERT_TRUE(session_->WaitGone("^動画書き出し$")) << session_->Diagnosis("the dialog stayed");
+    const std::string save = session_->WaitForWindow("^動画の保存先$", 15s);
+    ASSERT_FALSE(save.empty()) << session_->Diagnosis("no save dialog");
+    ASSERT_TRUE(session_->Focus(save));
+    session_->Type(path.string());
+    session_->Key("Return");
+    ASSERT_TRUE(session_->WaitGone("^動画の保存先$")) << session_->Diagnosis("the save dialog stayed");
+  }
+
+  e2e::ScratchFolder scratch_{"editor-video"};
+  fs::path document_, out_;
+  std::string window_;
+  std::optional<testsupport::XSession> session_;
+};
+
+TEST_F(VideoExportWindow, WritesTheStoryAsAVideoAndACancelLeavesNoFile) {
+  // Cancelled once the render is under way: no file, not even the partial one.
+  ASSERT_NO_FATAL_FAILURE(StartVideo(out_ / "cancelled.mp4", 0));
+  const std::string progress = session_->WaitForWindow("^書出し中$", 30s);
+  ASSERT_FALSE(progress.empty()) << session_->Diagnosis("no progress window");
+  ASSERT_TRUE(WaitUntil([&] { return !Listing(out_).empty(); }, 30s))
+      << session_->Diagnosis("ffmpeg wrote nothing");
+  ASSERT_TRUE(session_->Focus(progress));
+  session_->Key("Escape");
+  ASSERT_TRUE(session_->WaitGone("^書出し中$")) << session_->Diagnosis("the progress stayed");
+  EXPECT_TRUE(Listing(out_).empty()) << Listing(out_).front();
+
+  // Made to the end: a WebM video of the whole story at the chosen size.
+  const fs::path video = out_ / "story.webm";
+  ASSERT_NO_FATAL_FAILURE(StartVideo(video, 1));
+  ASSERT_FALSE(session_->WaitForWindow("^書出し中$", 30s).empty());
+  ASSERT_TRUE(session_->WaitGone("^書出し中$", 300s)) << session_->Diagnosis("the video took too long");
+  ASSERT_TRUE(fs::exists(video)) << session_->Diagnosis("no video was written");
+  EXPECT_EQ(Listing(out_).size(), 1u);
+  const auto probe = testsupport::RunProgram(
+      "/usr/bin/ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json", video.string()});
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  const auto json = nlohmann::json::parse(probe.out);
+  ASSERT_EQ(json["streams"].size(), 2u);
+  EXPECT_EQ(json["streams"][0]["codec_name"], "vp9");
+  EXPECT_EQ(json["streams"][0]["width"], 640);
+  EXPECT_EQ(json["streams"][0]["height"], 360);
+  EXPECT_EQ(json["streams"][1]["codec_name"], "opus");
+  EXPECT_GT(std::stod(json["format"]["duration"].get<std::string>()), 25.0);
+  EXPECT_TRUE(session_->Running());
+}
+
+}  // namespace
+}  // namespace editorgui
