@@ -54,7 +54,11 @@ std::vector<std::string> EncoderArguments(const VideoSettings& settings,
                              "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
                              "-f", "mp4"});
   }
-  args.push_back(output.string());
+  // An absolute path behind "file:": a name that starts with a dash or with a word and a colon
+  // ("http:", "pipe:") is still the file of that name, never an option or another protocol.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(output, ec);
+  args.push_back("file:" + (ec ? output : absolute).lexically_normal().string());
   return args;
 }
 

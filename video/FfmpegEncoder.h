@@ -22,7 +22,7 @@ namespace video {
 std::filesystem::path FindFfmpeg(const std::filesystem::path& programFolder);
 
 // The argument vector (after the program) that encodes the two pipes into output, written as the
-// container says whatever the output's name.
+// container says whatever the output's name; the output is named as an absolute file path.
 std::vector<std::string> EncoderArguments(const VideoSettings& settings,
                                           const std::filesystem::path& output);
 
