@@ -47,6 +47,26 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requested })));
 }
 
+// Runs in the page before its scripts: the player the page starts becomes window.varirerPlayer.
+// The library's TimeLine is declared with var, so its assignment goes through this setter, and
+// so does the one of its start method.
+function revealPlayer() {
+  let timeLine;
+  Object.defineProperty(window, "TimeLine", {
+    configurable: true,
+    get() { return timeLine; },
+    set(value) {
+      timeLine = value;
+      let start;
+      Object.defineProperty(value.prototype, "start", {
+        configurable: true,
+        get() { return function () { window.varirerPlayer = this; return start.apply(this, arguments); }; },
+        set(fn) { start = fn; },
+      });
+    },
+  });
+}
+
 // Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
 // (the drawing buffer is only whole within the task that drew it); regions by fractions of its
 // size.
@@ -146,6 +166,7 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
   });
   try {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await page.addInitScript(revealPlayer);
     const errors = [];
     page.on("console", (m) => {
       // The browser's own request for a site icon is not the page's.
@@ -160,8 +181,8 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
 
     // Frame 0 fades in from black and then moves on by itself.
     const fading = await page.evaluate(() => ({ frame: varirerPlayer.frame, level: varirerPlayer.fadeLevel }));
-    await page.screenshot({ path: path.join(folder, "fade.png") });
     const fadeStats = await canvasStats(page);
+    await page.screenshot({ path: path.join(folder, "fade.png") });
     check(fading.frame === 0 && fading.level > 0 && fading.level < 1, label + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
     await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
       null, { timeout: 120000 });
