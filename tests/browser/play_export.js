@@ -3,8 +3,10 @@
 // without errors, the fade of the first frame runs and moves on, the canvas shows the sky, the
 // ground and the models, the balloon's words are drawn, a click on the balloon advances the
 // frame and the audio elements load the converted sounds. Screenshots land in OUT_DIR/<flavour>/.
-// Then a copy of the demo whose rows and page have names the browser cannot take as they are is
-// exported and played up to its first drawn frame.
+// The first package is also played on an emulated phone (touch only, two screen pixels to the
+// reader's one, the browser's own autoplay rule) and opened as a file. Then a copy of the demo
+// whose rows and page have names the browser cannot take as they are is exported and played up to
+// its first drawn frame.
 //
 // usage: node play_export.js VARIRER_CLI DOC.varirer OUT_DIR
 "use strict";
@@ -260,9 +262,74 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
   }
 }
 
+// The exported demo on a phone: touch only, a screen of two pixels to the reader's one, and the
+// browser's own autoplay rule (sounds wait for the reader's first tap).
+async function playOnPhone() {
+  console.log("== phone");
+  const folder = path.resolve(outDir, "Nivolux3D");
+  const { server } = await serve(folder);
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
+      "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    const context = await browser.newContext({ viewport: { width: 400, height: 300 }, deviceScaleFactor: 2,
+      hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.addInitScript(revealPlayer);
+    await page.goto(`http://127.0.0.1:${server.address().port}/demo.html`);
+    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+    const size = await page.evaluate(() => [varirerPlayer.canvas.width, varirerPlayer.canvas.height]);
+    check(size[0] === 800 && size[1] === 600, "phone: the canvas has a pixel for every screen pixel (" + size + ")");
+    await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
+      null, { timeout: 120000 });
+    await page.waitForFunction(() => varirerPlayer.audios.every((a) => a.readyState >= 1 || a.error), null, { timeout: 60000 });
+    const playingBefore = await page.evaluate(() => varirerPlayer.audios.filter((a) => !a.paused).length);
+    check(playingBefore === 0, "phone: no sound plays before the first tap (" + playingBefore + " playing)");
+    // The middle of the balloon that speaks first, in the reader's pixels.
+    const target = await page.evaluate(() => {
+      const p = varirerPlayer, hits = [];
+      for (let y = 5; y < p.canvas.height; y += 10) for (let x = 5; x < p.canvas.width; x += 10) {
+        if (p.pickBalloon(x, y) && p.cell(p.selectedRow, p.frame).words.indexOf("ウサギ") >= 0) hits.push([x, y]);
+      }
+      const n = hits.length || 1;
+      return [hits.reduce((s, h) => s + h[0], 0) / n / 2, hits.reduce((s, h) => s + h[1], 0) / n / 2];
+    });
+    await page.touchscreen.tap(target[0], target[1]);
+    await page.waitForTimeout(300);
+    check(await page.evaluate(() => varirerPlayer.frame) === 2, "phone: a tap on the balloon advances");
+    check(await page.evaluate(() => varirerPlayer.audios.some((a) => !a.paused && a.loop)),
+      "phone: the first tap starts the held-back tune");
+    await page.screenshot({ path: path.join(folder, "phone.png") });
+    check(errors.length === 0, "phone: no page errors" + (errors.length ? ": " + errors.join(" | ") : ""));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+// A page opened as a file says how to open it instead of showing an empty canvas.
+async function openAsFile() {
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run"] });
+  try {
+    const page = await browser.newPage();
+    await page.goto("file://" + path.resolve(outDir, "Nivolux3D", "demo.html"));
+    const notice = await page.waitForSelector(".varirer-notice", { timeout: 30000 }).then((e) => e.textContent());
+    check(/HTTP/.test(notice), "file: the page asks to be served over HTTP");
+  } finally {
+    await browser.close();
+  }
+}
+
 (async () => {
   try {
     await playFlavour("Nivolux3D", "demo.html");
+    await playOnPhone();
+    await openAsFile();
     await playFlavour("Kestrum3D", "story.html");
     await playFlavour("Kestrum3D", "Taro's story #1.html",
       { document: awkwardStory(), label: "awkward names", whole: false });

@@ -156,6 +156,8 @@ TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, progr
   if (this.keyed(0, 0)) this.setCameraFromRowZero();
   for (var i = 0; i < this._rows.length && i < this.models.length; i++) this.setAnimation(i, this.cell(i, 0));
   this.reset();
+  // The first picture at once, as a window paints when it opens (a fade takes its first step).
+  this.renderFrame();
 };
 
 // Playback from the first frame, as after opening a story.
@@ -507,7 +509,9 @@ TimeLine.prototype.tick = function () {
     case 4:
       this.walk();
       if (this._playerMode === 4) {
-        this.updateView();
+        // As on the desktop, mode 4 draws inside the tick too, so the focus test sees this tick's
+        // view; a fade steps on both draws.
+        this.renderFrame();
         for (i = 0; i < this._rows.length; i++) {
           if (this.isStill(i) && this.isBalloonFocused(i) && !this.soundStarted[i]) {
             cell = this.cell(i, this.frame);
