@@ -33,7 +33,8 @@ const BALLOON = [450, 150];  // a point of the balloon in the default view
 // a fade-in on frame 0.
 function story(mode) {
   const cells = (f) => Array.from({ length: FRAMES }, (_, i) => f(i));
-  const words = (i) => i === 2 ? "名前=\r\nおなまえは？" : i === 3 ? "年=\r\nなんさい？" : "こんにちは " + i;
+  const words = (i) => i === 2 ? "名前=\r\nおなまえは？" : i === 3 ? "年=\r\nなんさい？" :
+    i === 7 && mode === 1 ? "next.mrpak\r\nつぎの おはなしへ" : "こんにちは " + i;
   const jump = (i) => mode === 6 ? (i === 1 ? 30 : -1) : (i === 4 ? 6 : -1);
   return {
     kind: "varirer",
@@ -58,7 +59,7 @@ const click = (x, y) => ({ click: [x, y] });
 const SCRIPTS = {
   1: [{ ticks: 40 }, click(...BALLOON), { ticks: 40 }, { answers: ["たろう", null] }, click(...BALLOON),
     { ticks: 40 }, click(...BALLOON), { ticks: 40 }, click(...BALLOON), { ticks: 40 }, click(5, 595),
-    { ticks: 60 }, click(...BALLOON), { ticks: 40 }],
+    { ticks: 60 }, click(...BALLOON), { ticks: 40 }, { click: BALLOON, leaves: true }],
   2: [{ ticks: 5 }, { key: "forward", ticks: 10 }, { drag: [400, 300, 460, 320], steps: 6 }, { ticks: 5 },
     click(...BALLOON), { ticks: 5 }, { key: "left", ticks: 8 }, click(...BALLOON), { wheel: -120, count: 2 },
     { key: "back", ticks: 6 }, { key: "right", ticks: 4 }, { ticks: 5 }, click(...BALLOON), { ticks: 5 }],
@@ -151,6 +152,13 @@ async function playPage(browser, url, script, folder) {
   for (const step of script) {
     if (step.answers) {
       answers.push(...step.answers);
+    } else if (step.leaves) {
+      // The click enters a frame whose balloon names the next package: the page goes on to the
+      // next story's page, which starts with the answers carried.
+      await Promise.all([page.waitForURL(/next\.html$/, { timeout: 60000 }), page.mouse.click(step.click[0], step.click[1])]);
+      await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+      return { landed: new URL(page.url()).pathname, answers: await page.evaluate(() => varirerPlayer.answers.slice()),
+        frames, errors, perSecond: 30, close: () => page.close() };
     } else if (step.click) {
       await page.mouse.click(step.click[0], step.click[1]);
       s = await state();
@@ -220,6 +228,8 @@ async function playPage(browser, url, script, folder) {
       run(cli, ["pack", document, "-o", path.join(folder, "story.mrpak")]);
       const flavour = mode % 2 ? "Nivolux3D" : "Kestrum3D";
       run(cli, ["export-web", document, "-o", path.join(folder, "web", "story.html"), "--flavour", flavour].map(String));
+      // The package a balloon links to, as the page beside this one.
+      run(cli, ["export-web", document, "-o", path.join(folder, "web", "next.html"), "--flavour", flavour].map(String));
       const scriptPath = path.join(folder, "script.json");
       fs.writeFileSync(scriptPath, JSON.stringify(SCRIPTS[mode]));
       const want = JSON.parse(run(desktop, [path.join(folder, "story.mrpak"), scriptPath, shader]));
@@ -234,6 +244,17 @@ async function playPage(browser, url, script, folder) {
         server.close();
       }
       console.log("     browser  " + JSON.stringify(got.frames) + " " + JSON.stringify(got.answers));
+      if (got.landed) {
+        // The desktop entered the frame of the link and opened the package beside the program.
+        check(JSON.stringify(got.frames) === JSON.stringify(want.frames.slice(0, -1)),
+          label + " (" + flavour + "): the same frames entered up to the link");
+        check(JSON.stringify(want.packages) === JSON.stringify(["/next.mrpak"]) && got.landed === "/next.html",
+          label + ": next.mrpak continues with next.html (" + got.landed + ")");
+        check(JSON.stringify(got.answers) === JSON.stringify(want.answers), label + ": the answers are carried to the next page");
+        check(got.errors.length === 0, label + ": no page errors" + (got.errors.length ? ": " + got.errors.join(" | ") : ""));
+        await got.close();
+        continue;
+      }
       check(JSON.stringify(got.frames) === JSON.stringify(want.frames), label + " (" + flavour + "): the same frames entered");
       check(JSON.stringify(got.answers) === JSON.stringify(want.answers), label + ": the same answers");
       const far = want.camera.map((v, i) => Math.abs(v - got.camera[i])).reduce((a, b) => Math.max(a, b), 0);
