@@ -14,6 +14,15 @@ var _fontColor = "rgba(0, 0, 0, 255)";
 
 var TimeLine = function () {};
 
+// Phones lay out a page without a viewport 980 pixels wide; the player fills the reader's screen.
+(function () {
+  if (!document.head || document.querySelector('meta[name="viewport"]')) return;
+  var meta = document.createElement("meta");
+  meta.name = "viewport";
+  meta.content = "width=device-width, initial-scale=1";
+  document.head.appendChild(meta);
+})();
+
 TimeLine.prototype._playerMode = 1;
 TimeLine.prototype._cameraTime = 1500;
 TimeLine.prototype._fadeTime = 1500;
