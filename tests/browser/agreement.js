@@ -3,7 +3,8 @@
 // cancelled) are played by the desktop's playback state machine headless (playback_script) and
 // by the exported page in Chromium, tick by tick on the page's clock. The frames entered, the
 // answer list and the camera at the end must be equal. Screenshots of the page land in
-// OUT_DIR/mode-N/ beside the desktop's picture of the same frame.
+// OUT_DIR/mode-N/ beside the desktop's picture of the same frame. The mode-3 page is also swiped
+// with two fingers on an emulated touch screen.
 //
 // usage: node agreement.js VARIRER_CLI PLAYBACK_SCRIPT SHADER.glsl DEMO_FOLDER OUT_DIR
 "use strict";
@@ -205,6 +206,31 @@ async function playPage(browser, url, script, folder) {
   return result;
 }
 
+// Two fingers swiped up the screen turn the wheel towards the reader (mode 3: time moves on).
+async function swipeOnTouchScreen(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(revealPlayer);
+    await page.goto(url);
+    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+    // Past the fade of frame 0, which moves the story to frame 1 by itself.
+    await page.waitForFunction(() => varirerPlayer.frame === 1, null, { timeout: 60000 });
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, y) => cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: type === "touchEnd" ? [] : [{ x: 380, y, id: 1 }, { x: 420, y, id: 2 }] });
+    await touch("touchStart", 450);
+    // 300 pixels up: 7 notches and a half.
+    for (let y = 440; y >= 150; y -= 10) await touch("touchMove", y);
+    await touch("touchEnd");
+    const after = await page.evaluate(() => ({ frame: varirerPlayer.frame, t: varirerPlayer.t }));
+    check(after.frame === 1 && Math.abs(after.t - 0.7) < 0.01,
+      "mode 3: a swipe of two fingers up turns the wheel 7 notches (" + JSON.stringify(after) + ")");
+  } finally {
+    await context.close();
+  }
+}
+
 (async () => {
   fs.rmSync(outDir, { recursive: true, force: true });
   const source = path.resolve(outDir, "source");
@@ -240,6 +266,7 @@ async function playPage(browser, url, script, folder) {
       let got;
       try {
         got = await playPage(browser, `http://127.0.0.1:${server.address().port}/story.html`, SCRIPTS[mode], folder);
+        if (mode === 3) await swipeOnTouchScreen(browser, `http://127.0.0.1:${server.address().port}/story.html`);
       } finally {
         server.close();
       }
