@@ -41,7 +41,8 @@ void WriteMaterial(ScriptFile& file, const scene::CMaterial& m) {
   } else if (m.m_texture.empty()) {
     out += "null";
   } else {
-    out += "initTexture(\"models/" + EscapeScriptString(LastComponent(m.m_texture), false) + "\")";
+    out += "initTexture(\"models/" + EscapeScriptString(UrlPathText(LastComponent(m.m_texture)), false) +
+           "\")";
   }
   for (float v : {m.m_toonColor.x, m.m_toonColor.y, m.m_toonColor.z}) {
     out += ',';
@@ -51,8 +52,8 @@ void WriteMaterial(ScriptFile& file, const scene::CMaterial& m) {
     if (m.m_toonTexture.empty()) {
       out += ",null";
     } else {
-      out += ",initTexture(\"models/" + EscapeScriptString(LastComponent(m.m_toonTexture), false) +
-             "\")";
+      out += ",initTexture(\"models/" +
+             EscapeScriptString(UrlPathText(LastComponent(m.m_toonTexture)), false) + "\")";
     }
   }
   out += ");\n";
@@ -87,6 +88,28 @@ void WriteIndices(ScriptFile& file, const VertexTable& table, const char* call) 
 
 }  // namespace
 
+std::int64_t ModelMaterialEnd(const scene::DOrezErodoz3O& scene, std::int32_t index) {
+  const auto& models = scene.m_models;
+  const std::int32_t first = models[index].m_firstMaterial;
+  std::int64_t end = static_cast<std::int64_t>(scene.m_materials.size());
+  for (const scene::CModel& other : models) {
+    if (other.m_firstMaterial > first) end = std::min<std::int64_t>(end, other.m_firstMaterial);
+  }
+  // Animation material lists may name materials the model's faces do not use.
+  if (!models[index].m_animationMaterials.empty()) {
+    end = std::max<std::int64_t>(
+        end, first + static_cast<std::int64_t>(models[index].m_animationMaterials[0].size()));
+  }
+  return std::max<std::int64_t>(end, first);
+}
+
+std::int32_t BoneIndexValue(float stored) {
+  // Bone indices are integers stored as floats: truncated toward zero. A value that is no number
+  // or lies beyond the integers names no bone.
+  if (!(stored > -2147483648.0f && stored < 2147483648.0f)) return -1;
+  return static_cast<std::int32_t>(stored);
+}
+
 bool IsAnimated(const scene::CModel& model) {
   return !model.m_animations.empty() && !model.m_animations[0].empty() &&
          !model.m_animations[0][0].empty();
@@ -113,8 +136,7 @@ void WriteSkinnedVertices(ScriptFile& file, const VertexTable& table) {
     AppendVertexStart(out, "\tthis.setBV(", r);
     out += ",[";
     for (int b = 0; b < 4; ++b) {
-      // Bone indices are integers stored as floats: truncated toward zero.
-      AppendInt(out, static_cast<std::int32_t>(r.uvBonesWeights[2 + b]));
+      AppendInt(out, BoneIndexValue(r.uvBonesWeights[2 + b]));
       out += b < 3 ? "," : "],[";
     }
     for (int w = 0; w < 4; ++w) {
@@ -170,7 +192,11 @@ bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
   ScriptFile file;
   if (!file.Open(path)) return false;
   const scene::CModel& model = scene.m_models[index];
-  const std::string className = ScriptClassName(platform::FromUtf8(path.stem().string()));
+  // The class is the row's: the file may carry another name (see ModelScriptFileName).
+  const std::string className =
+      ScriptClassName(static_cast<std::size_t>(index) < rows.size()
+                          ? rows[index].m_name
+                          : platform::FromUtf8(path.stem().string()));
   file << "var " << className << " = function()\n{\n\tthis.init();\n\n";
 
   const std::int32_t first = model.m_firstMaterial;
@@ -181,6 +207,8 @@ bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
   for (const scene::CFace& face : model.m_faces) {
     end = std::max<std::int64_t>(end, static_cast<std::int64_t>(face.m_material) + 1);
   }
+  // A face can name any number; the lines stop at the model's own materials.
+  end = std::min(end, ModelMaterialEnd(scene, index));
   for (std::int64_t i = first; i < end; ++i) {
     // A material the scene does not hold keeps its place in the numbering as a plain one.
     const bool held = i >= 0 && static_cast<std::size_t>(i) < scene.m_materials.size();

@@ -16,10 +16,20 @@ bool IsAnimated(const scene::CModel& model);
 // At least one animation with at least one bone.
 bool IsSkinned(const scene::CModel& model);
 
-// Writes the script of model index to path; the class is named after the file (path without
-// folder and extension). False when index names no model or the file cannot be created.
+// Writes the script of model index to path; the class is named after the row (after the file,
+// path without folder and extension, when the model has no row). False when index names no
+// model or the file cannot be created.
 bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& rows,
                       const std::filesystem::path& path, std::int32_t index);
+
+// One past the last scene material of model index: the first material of the next model's range
+// or the end of the scene's materials, and at least as far as the first animation material list
+// reaches. Material lines stop there whatever numbers the faces name.
+std::int64_t ModelMaterialEnd(const scene::DOrezErodoz3O& scene, std::int32_t index);
+
+// A bone index of a skinned vertex as the script writes it: truncated toward zero; -1 (no bone)
+// for a value that is not a number or lies outside the 32-bit integers.
+std::int32_t BoneIndexValue(float stored);
 
 // Parts of the model script: the setV/setI lines of a static model, the setBV/setBVI lines of a
 // skinned one (from a table built with the model's bone values), and the setMatrix lines of

@@ -58,9 +58,9 @@ constexpr std::u16string_view kTaken[] = {
     u"null", u"onload", u"open", u"opener", u"origin", u"package", u"parent", u"parseFloat",
     u"parseInt", u"performance", u"personalbar", u"private", u"prompt", u"protected", u"public",
     u"requestAnimationFrame", u"return", u"screen", u"scrollbars", u"self", u"setInterval",
-    u"setTimeout", u"sounds", u"startVarirerPlayer", u"static", u"status", u"statusbar",
+    u"setTimeout", u"showPlayerNotice", u"sounds", u"startVarirerPlayer", u"static", u"status", u"statusbar",
     u"super", u"switch", u"texturesSettled", u"this", u"throw", u"toolbar", u"top", u"true",
-    u"try", u"typeof", u"undefined", u"var", u"varirerPlayer", u"void", u"while", u"window",
+    u"try", u"typeof", u"undefined", u"var", u"void", u"while", u"window",
     u"with", u"yield"};
 static_assert(std::is_sorted(std::begin(kTaken), std::end(kTaken)), "kept sorted for the search");
 

@@ -1,6 +1,7 @@
 #include "export/StoryScript.h"
 
 #include "engine/audio/SoundName.h"
+#include "export/ModelFileName.h"
 #include "export/ModelScript.h"
 #include "export/RowKind.h"
 #include "export/ScriptClassName.h"
@@ -82,19 +83,24 @@ bool WriteStoryScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
   for (std::size_t j = 1; j < rows.size(); ++j) {
     bool repeated = false;
     for (std::size_t k = 0; k < j && !repeated; ++k) repeated = rows[k].m_name == rows[j].m_name;
-    if (repeated) continue;
+    const auto file = ModelScriptFileName(rows[j].m_name);
+    if (repeated || !file) continue;
     out += "document.write('<script type=\"text/javascript\" src=\"models/";
-    out += EscapeScriptString(UrlPathText(Utf8(rows[j].m_name)), false);
-    out += ".js\"></script>');\n";
+    out += EscapeScriptString(UrlPathText(*file), false);
+    out += "\"></script>');\n";
   }
   out += "\nvar VarirerWebPlayer = function(models,audios,ext)\n{\n\tmodels.push(new VarirerCamera());\n";
   for (std::size_t j = 1; j < rows.size(); ++j) {
-    out += "\tmodels.push(new " + ScriptClassName(rows[j].m_name) + "());\n";
+    // A row whose name can name no script file keeps its place with the camera's empty model.
+    const std::string model =
+        ModelScriptFileName(rows[j].m_name) ? ScriptClassName(rows[j].m_name) : "VarirerCamera";
+    out += "\tmodels.push(new " + model + "());\n";
   }
   out += "\tvar sounds = [";
   for (std::size_t i = 0; i + 1 < sounds.size(); ++i) {
     out += '"';
-    out += EscapeScriptString(Utf8(platform::FileTitle(sounds[i].m_name)), false);
+    // The names only make the sounds' addresses.
+    out += EscapeScriptString(UrlPathText(Utf8(platform::FileTitle(sounds[i].m_name))), false);
     out += '"';
     if (i + 2 < sounds.size()) out += ',';
   }
@@ -132,7 +138,9 @@ bool WriteStoryScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
     AppendInt(out, byte(scene.m_fontColor, shift));
     out += ", ";
   }
-  out += "255)\";\n};\nVarirerWebPlayer.prototype = new TimeLine();\n";
+  out += "255)\";\n\tthis._playerMode = ";
+  AppendInt(out, scene.m_playerMode);
+  out += ";\n};\nVarirerWebPlayer.prototype = new TimeLine();\n";
   return file.Close();
 }
 

@@ -2,19 +2,15 @@
 
 #include <system_error>
 
+#include "export/ImageCopy.h"
+#include "export/ModelFileName.h"
 #include "export/ModelScript.h"
 #include "export/StoryScript.h"
-#include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 
 namespace exporter {
 namespace fs = std::filesystem;
-
-std::atomic<float>& ExportProgress() {
-  static std::atomic<float> progress{0.0f};
-  return progress;
-}
 
 fs::path StoryScriptPath(const fs::path& chosenPath) {
   fs::path script = chosenPath;
@@ -22,17 +18,29 @@ fs::path StoryScriptPath(const fs::path& chosenPath) {
   return script;
 }
 
-bool IsSafeFileName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
-  return name.find_first_of(u"/\\", 0) == std::u16string_view::npos &&
-         name.find(u'\0') == std::u16string_view::npos;
-}
-
 namespace {
 
-void Copy(const fs::path& from, const fs::path& to) {
-  std::error_code ignored;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ignored);
+void Copy(const fs::path& from, const fs::path& to, WebExportReport& report) {
+  std::error_code error;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+  if (error) report.unwritten.emplace_back(to, "cannot copy " + from.string() + ": " + error.message());
+}
+
+void Written(bool ok, const fs::path& path, WebExportReport& report) {
+  if (!ok) report.unwritten.emplace_back(path, "cannot be written");
+}
+
+void CopyImage(const scene::CMaterial& material, const std::u16string& name, const fs::path& folder,
+               WebExportReport& report) {
+  switch (CopyModelImage(material.m_textureFolder, name, folder)) {
+    case ImageCopy::Copied: break;
+    case ImageCopy::Missing: report.missingImages.push_back(name); break;
+    case ImageCopy::Refused: report.refusedImages.push_back(name); break;
+    case ImageCopy::Failed:
+      report.unwritten.emplace_back(folder / "models" / platform::NativePath(name).filename(),
+                                    "cannot be written");
+      break;
+  }
 }
 
 // The sound's file: the sound folder of the document's folder, the name as listed. Sound names
@@ -53,9 +61,10 @@ fs::path SoundSource(const fs::path& folder, const std::u16string& name) {
 
 }  // namespace
 
-void ExportWebPackage(const WebExportJob& job, const scene::DOrezErodoz3O& scene,
+WebExportReport ExportWebPackage(const WebExportJob& job, const scene::DOrezErodoz3O& scene,
                       const scene::RowList& rows, const std::vector<scene::CWavData>& sounds,
                       SoundConverter& converter, std::atomic<float>& progress) {
+  WebExportReport report;
   std::error_code ignored;
   fs::path folder = job.chosenPath.parent_path();
   if (folder.empty()) folder = ".";
@@ -66,27 +75,32 @@ void ExportWebPackage(const WebExportJob& job, const scene::DOrezErodoz3O& scene
     const fs::path library = LibraryFolder(job.programFolder, job.flavour);
     const auto files = LibraryFiles(job.flavour);
     for (std::size_t j = 0; j < files.size(); ++j) {
-      Copy(library / "lib" / files[j], folder / "lib" / files[j]);
+      Copy(library / "lib" / files[j], folder / "lib" / files[j], report);
       progress = static_cast<float>(j);
     }
     progress = 10;
-    Copy(library / "models" / "VarirerCamera.js", folder / "models" / "VarirerCamera.js");
-    Copy(library / "fullScreen.css", folder / "fullScreen.css");
+    Copy(library / "models" / "VarirerCamera.js", folder / "models" / "VarirerCamera.js", report);
+    Copy(library / "fullScreen.css", folder / "fullScreen.css", report);
     progress = 15;
-    WriteHtmlPage(job.flavour, job.chosenPath,
-                  platform::ToUtf8(platform::FileTitle(platform::FromUtf8(job.chosenPath.string()))));
+    // The page names the story script by the name it is written under (a page ".html" has the
+    // script ".html.js").
+    Written(WriteHtmlPage(job.flavour, job.chosenPath,
+                          StoryScriptPath(job.chosenPath).stem().string()),
+            job.chosenPath, report);
   }
 
   progress = 20;
-  WriteStoryScript(scene, rows, sounds, StoryScriptPath(job.chosenPath));
+  const fs::path story = StoryScriptPath(job.chosenPath);
+  Written(WriteStoryScript(scene, rows, sounds, story), story, report);
 
   const std::size_t models = scene.m_models.size();
   for (std::size_t m = 1; m < models; ++m) {
     progress = static_cast<float>(m) / static_cast<float>(models) * 50 + 30;
-    if (m >= rows.size() || !IsSafeFileName(rows[m].m_name)) continue;
-    WriteModelScript(scene, rows,
-                     folder / "models" / (platform::ToUtf8(rows[m].m_name) + ".js"),
-                     static_cast<std::int32_t>(m));
+    if (m >= rows.size()) continue;
+    const auto file = ModelScriptFileName(rows[m].m_name);
+    if (!file) continue;
+    const fs::path path = folder / "models" / *file;
+    Written(WriteModelScript(scene, rows, path, static_cast<std::int32_t>(m)), path, report);
   }
 
   progress = 80;
@@ -106,11 +120,12 @@ void ExportWebPackage(const WebExportJob& job, const scene::DOrezErodoz3O& scene
   const std::size_t materials = scene.m_materials.size();
   for (std::size_t i = 0; i < materials; ++i) {
     const scene::CMaterial& material = scene.m_materials[i];
-    if (!material.m_texture.empty()) importer::CopyTextureFile(material, folder);
-    if (!material.m_toonTexture.empty()) importer::CopyToonTextureFile(material, folder);
+    if (!material.m_texture.empty()) CopyImage(material, material.m_texture, folder, report);
+    if (!material.m_toonTexture.empty()) CopyImage(material, material.m_toonTexture, folder, report);
     progress = static_cast<float>(i) / static_cast<float>(materials) * 10 + 90;
   }
   progress = 100;
+  return report;
 }
 
 }  // namespace exporter

@@ -13,6 +13,10 @@ WebExportInput SnapshotForExport(const exporter::WebExportJob& job, const scene:
   auto copy = std::make_shared<scene::DOrezErodoz3O>();
   copy->m_models = scene.m_models;
   copy->m_materials = scene.m_materials;
+  // The worker writes files only: it needs no vertex buffers, texture views or pixels, and must
+  // not be the last holder of graphics objects, which are freed where the device lives.
+  for (auto& model : copy->m_models) model.m_drawGroups.clear();
+  for (auto& material : copy->m_materials) material.ReleaseTexture();
   copy->m_backColor = scene.m_backColor;
   copy->m_fontColor = scene.m_fontColor;
   copy->m_cameraMoveTime = scene.m_cameraMoveTime;
@@ -22,6 +26,7 @@ WebExportInput SnapshotForExport(const exporter::WebExportJob& job, const scene:
   copy->m_fontSize = scene.m_fontSize;
   copy->m_nearClip = scene.m_nearClip;
   copy->m_farClip = scene.m_farClip;
+  copy->m_playerMode = scene.m_playerMode;
   WebExportInput input;
   input.job = job;
   input.scene = std::move(copy);
@@ -49,26 +54,27 @@ CExportDialog::CExportDialog(QWidget* parent, WebExportInput input, std::string 
 CExportDialog::~CExportDialog() { m_timer.stop(); }
 
 int CExportDialog::exec() {
-  std::atomic<float>& progress = exporter::ExportProgress();
-  progress = 0;
+  // Each export writes its own value: a cancelled export that finishes later cannot move the
+  // window of the next one.
+  m_progress = std::make_shared<std::atomic<float>>(0.0f);
   m_timer.start();
   const auto flavour = exporter::FlavourNamed(m_kind);
   if (flavour) {
     // The worker owns its copy of everything it reads and outlives a cancelled window.
     auto input = std::make_shared<WebExportInput>(m_input);
     input->job.flavour = *flavour;
-    std::thread([input, &progress] {
+    std::thread([input, progress = m_progress] {
       exporter::FfmpegConverter converter(exporter::FindFfmpeg(input->job.programFolder),
                                           exporter::FfmpegConverter::Mode::Detached);
       exporter::ExportWebPackage(input->job, *input->scene, input->rows, input->sounds, converter,
-                                 progress);
+                                 *progress);
     }).detach();
   }
   return QDialog::exec();
 }
 
 void CExportDialog::Tick() {
-  const float value = exporter::ExportProgress().load();
+  const float value = m_progress ? m_progress->load() : 0.0f;
   m_progressBar->setValue(static_cast<int>(value));
   if (value >= 100) {
     m_timer.stop();

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,8 @@ struct WebExportInput {
   std::vector<scene::CWavData> sounds;
 };
 
-// A copy of the scene's models, materials and story settings, and of the rows and sound list.
+// A copy of the scene's models, materials and story settings, and of the rows and sound list,
+// without the graphics objects (draw groups, texture views, pixels).
 WebExportInput SnapshotForExport(const exporter::WebExportJob& job, const scene::DOrezErodoz3O& scene,
                                  const scene::RowList& rows,
                                  const std::vector<scene::CWavData>& sounds);
@@ -44,6 +46,8 @@ class CExportDialog : public QDialog {
   std::string m_kind;
   QProgressBar* m_progressBar;
   QTimer m_timer;
+  // The progress of this window's export, shared with its worker.
+  std::shared_ptr<std::atomic<float>> m_progress;
 };
 
 }  // namespace editor

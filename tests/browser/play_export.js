@@ -3,8 +3,10 @@
 // without errors, the fade of the first frame runs and moves on, the canvas shows the sky, the
 // ground and the models, the balloon's words are drawn, a click on the balloon advances the
 // frame and the audio elements load the converted sounds. Screenshots land in OUT_DIR/<flavour>/.
-// Then a copy of the demo whose rows and page have names the browser cannot take as they are is
-// exported and played up to its first drawn frame.
+// The first package is also played on an emulated phone (touch only, two screen pixels to the
+// reader's one, the browser's own autoplay rule) and opened as a file. Then a copy of the demo
+// whose rows and page have names the browser cannot take as they are is exported and played up to
+// its first drawn frame.
 //
 // usage: node play_export.js VARIRER_CLI DOC.varirer OUT_DIR
 "use strict";
@@ -45,6 +47,26 @@ function serve(root) {
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requested })));
+}
+
+// Runs in the page before its scripts: the player the page starts becomes window.varirerPlayer.
+// The library's TimeLine is declared with var, so its assignment goes through this setter, and
+// so does the one of its start method.
+function revealPlayer() {
+  let timeLine;
+  Object.defineProperty(window, "TimeLine", {
+    configurable: true,
+    get() { return timeLine; },
+    set(value) {
+      timeLine = value;
+      let start;
+      Object.defineProperty(value.prototype, "start", {
+        configurable: true,
+        get() { return function () { window.varirerPlayer = this; return start.apply(this, arguments); }; },
+        set(fn) { start = fn; },
+      });
+    },
+  });
 }
 
 // Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
@@ -146,6 +168,7 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
   });
   try {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await page.addInitScript(revealPlayer);
     const errors = [];
     page.on("console", (m) => {
       // The browser's own request for a site icon is not the page's.
@@ -160,8 +183,8 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
 
     // Frame 0 fades in from black and then moves on by itself.
     const fading = await page.evaluate(() => ({ frame: varirerPlayer.frame, level: varirerPlayer.fadeLevel }));
-    await page.screenshot({ path: path.join(folder, "fade.png") });
     const fadeStats = await canvasStats(page);
+    await page.screenshot({ path: path.join(folder, "fade.png") });
     check(fading.frame === 0 && fading.level > 0 && fading.level < 1, label + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
     await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
       null, { timeout: 120000 });
@@ -239,9 +262,77 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
   }
 }
 
+// The exported demo on a phone: touch only, a screen of two pixels to the reader's one, and the
+// browser's own autoplay rule (sounds wait for the reader's first tap).
+async function playOnPhone() {
+  console.log("== phone");
+  const folder = path.resolve(outDir, "Nivolux3D");
+  const { server } = await serve(folder);
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
+      "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    const context = await browser.newContext({ viewport: { width: 400, height: 300 }, deviceScaleFactor: 2,
+      hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.addInitScript(revealPlayer);
+    await page.goto(`http://127.0.0.1:${server.address().port}/demo.html`);
+    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+    const size = await page.evaluate(() => [varirerPlayer.canvas.width, varirerPlayer.canvas.height]);
+    check(size[0] === 800 && size[1] === 600, "phone: the canvas has a pixel for every screen pixel (" + size + ")");
+    await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
+      null, { timeout: 120000 });
+    await page.waitForFunction(() => varirerPlayer.audios.every((a) => a.readyState >= 1 || a.error), null, { timeout: 60000 });
+    // The tune starts with the story, before anything the test does could count as the reader's
+    // gesture (the test's own evaluations do, for later sounds).
+    const tuneBefore = await page.evaluate(() => varirerPlayer.audios.some((a) => !a.paused && a.loop));
+    check(!tuneBefore, "phone: the tune waits for the first tap");
+    // The middle of the balloon that speaks first, in the reader's pixels.
+    const target = await page.evaluate(() => {
+      const p = varirerPlayer, hits = [];
+      for (let y = 5; y < p.canvas.height; y += 10) for (let x = 5; x < p.canvas.width; x += 10) {
+        if (p.pickBalloon(x, y) && p.cell(p.selectedRow, p.frame).words.indexOf("ウサギ") >= 0) hits.push([x, y]);
+      }
+      const n = hits.length || 1;
+      return [hits.reduce((s, h) => s + h[0], 0) / n / 2, hits.reduce((s, h) => s + h[1], 0) / n / 2];
+    });
+    await page.touchscreen.tap(target[0], target[1]);
+    await page.waitForTimeout(300);
+    check(await page.evaluate(() => varirerPlayer.frame) === 2, "phone: a tap on the balloon advances");
+    check(await page.evaluate(() => varirerPlayer.audios.some((a) => !a.paused && a.loop)),
+      "phone: the first tap starts the held-back tune");
+    // A picture to look at; the phone emulation may keep the screenshot waiting.
+    await page.screenshot({ path: path.join(folder, "phone.png"), timeout: 15000 }).catch((e) => console.log("     no picture: " + e.message.split("\n")[0]));
+    check(errors.length === 0, "phone: no page errors" + (errors.length ? ": " + errors.join(" | ") : ""));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+// A page opened as a file says how to open it instead of showing an empty canvas.
+async function openAsFile() {
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run"] });
+  try {
+    const page = await browser.newPage();
+    await page.goto("file://" + path.resolve(outDir, "Nivolux3D", "demo.html"));
+    const notice = await page.waitForSelector(".varirer-notice", { timeout: 30000 }).then((e) => e.textContent());
+    check(/HTTP/.test(notice), "file: the page asks to be served over HTTP");
+  } finally {
+    await browser.close();
+  }
+}
+
 (async () => {
   try {
     await playFlavour("Nivolux3D", "demo.html");
+    await playOnPhone();
+    await openAsFile();
     await playFlavour("Kestrum3D", "story.html");
     await playFlavour("Kestrum3D", "Taro's story #1.html",
       { document: awkwardStory(), label: "awkward names", whole: false });

@@ -32,6 +32,25 @@ TEST(CliExport, JavaScriptTypeWritesTheScriptsOnly) {
   EXPECT_FALSE(fs::exists(dir.path() / "s.html"));
 }
 
+TEST(CliExport, AFileThatCannotBeWrittenFailsWithItsPath) {
+  // A folder standing where the export writes a file.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"s.html", "s.js"},
+      {"s.html", "s.html"},
+      {"s.html", "lib/TimeLine.js"},
+      {"s.js", "models/Robo.js"},
+  };
+  for (const auto& [page, blocked] : cases) {
+    ScratchFolder dir;
+    fs::create_directories(dir.path() / blocked);
+    const auto result = testsupport::RunProgram(
+        kCli, {"export-web", kDemo, "-o", (dir.path() / page).string()});
+    EXPECT_EQ(result.status, 1) << blocked;
+    EXPECT_NE(result.err.find((dir.path() / blocked).string() + ": "), std::string::npos)
+        << blocked << ": " << result.err;
+  }
+}
+
 TEST(CliExport, BadArgumentsFailWithOneLine) {
   ScratchFolder dir;
   const std::vector<std::vector<std::string>> cases = {

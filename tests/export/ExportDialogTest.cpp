@@ -38,7 +38,6 @@ TEST(CExportDialog, ClosesWithOkWhenTheExportReaches100) {
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("書出し中"));
   QTimer::singleShot(0, [&] { dialog.grab().save(QString::fromStdString((dir.path() / "dialog.png").string())); });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-  EXPECT_EQ(exporter::ExportProgress().load(), 100.0f);
   EXPECT_TRUE(fs::exists(dir.path() / "story.js"));
   EXPECT_TRUE(fs::exists(dir.path() / "models" / "hero.js"));
   if (const char* keep = std::getenv("VARIRER_KEEP_SCREENSHOTS")) {
@@ -57,15 +56,53 @@ TEST(CExportDialog, AnotherKindExportsNothingAndCancelCloses) {
   EXPECT_FALSE(fs::exists(dir.path() / "story.js"));
 }
 
-TEST(CExportDialog, TheExportReadsItsOwnCopyOfTheScene) {
+TEST(CExportDialog, ACancelledExportDoesNotCloseTheNextWindow) {
+  App();
+  // An export that runs on after its window was cancelled at once.
+  Story big;
+  big.scene.m_materials.resize(1);
+  auto& model = big.AddRow(u"big");
+  for (int i = 0; i < 20000; ++i) {
+    scene::CModel cube;
+    MakeCube(cube, 0);
+    const auto base = static_cast<std::int32_t>(model.m_vertices.size());
+    for (auto v : cube.m_vertices) model.m_vertices.push_back({v.x + 3.0f * i, v.y, v.z});
+    for (auto face : cube.m_faces) {
+      for (auto& index : face.m_indices) index += base;
+      model.m_faces.push_back(face);
+    }
+  }
+  ScratchFolder first;
+  editor::CExportDialog cancelled(nullptr, Input(big, first.path()), "Kestrum3D");
+  QTimer::singleShot(0, [&] { cancelled.reject(); });
+  EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
+  // The next window exports nothing; it stays until it is cancelled, whenever the first export
+  // ends meanwhile.
+  Story empty;
+  ScratchFolder second;
+  editor::CExportDialog next(nullptr, Input(empty, second.path()), "none");
+  QTimer::singleShot(1500, [&] { next.reject(); });
+  EXPECT_EQ(next.exec(), QDialog::Rejected);
+  EXPECT_TRUE(fs::exists(first.path() / "models" / "big.js"));
+}
+
+TEST(CExportDialog, TheExportReadsItsOwnCopyOfTheSceneWithoutGraphics) {
   Story story;
-  MakeCube(story.AddRow(u"hero"), 0);
+  auto& hero = story.AddRow(u"hero");
+  MakeCube(hero, 0);
+  hero.m_drawGroups.resize(1);
+  story.scene.m_materials.resize(1);
+  story.scene.m_materials[0].m_pixels = std::make_shared<scene::PixelBuffer>(16);
+  story.scene.m_playerMode = 4;
   const auto input = Input(story, "/tmp");
   story.scene.m_models.clear();
   story.rows.clear();
   EXPECT_EQ(input.scene->m_models.size(), 2u);
   EXPECT_EQ(input.rows.size(), 2u);
   EXPECT_EQ(input.scene->m_models[1].m_faces.size(), 6u);
+  EXPECT_TRUE(input.scene->m_models[1].m_drawGroups.empty());
+  EXPECT_FALSE(input.scene->m_materials[0].m_pixels);
+  EXPECT_EQ(input.scene->m_playerMode, 4);
 }
 
 }  // namespace

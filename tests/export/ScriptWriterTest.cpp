@@ -61,6 +61,7 @@ TEST(AppendFixed, WritesWhatPrintfWrites) {
 
 TEST(StoryScript, CameraRowAloneIsTheWholeScript) {
   Story story;
+  story.scene.m_playerMode = 4;
   ScratchFolder dir;
   EXPECT_EQ(StoryText(story, dir),
             "document.write('<script type=\"text/javascript\" src=\"models/VarirerCamera.js\"></script>');\n"
@@ -85,6 +86,7 @@ TEST(StoryScript, CameraRowAloneIsTheWholeScript) {
             "\t_gl.clearColor(0.1176, 0.2549, 0.3529, 1);\n"
             "\t_fukidashiFontSize = 48.0;\n"
             "\t_fontColor= \"rgba(0, 0, 0, 255)\";\n"
+            "\tthis._playerMode = 4;\n"
             "};\n"
             "VarirerWebPlayer.prototype = new TimeLine();\n");
 }

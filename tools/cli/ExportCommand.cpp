@@ -3,7 +3,8 @@
 //
 // The editor's browser and Java exports. The document is opened as the editor opens it; the
 // browser export runs on a worker thread while its progress is shown on stderr. Unlike the
-// editor, the tool waits for the sound conversions and reports each one that failed (status 1).
+// editor, the tool waits for the sound conversions and reports each one that failed, and each file
+// of the package it could not write (status 1).
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "export/JavaTimeline.h"
 #include "export/WebPackage.h"
 #include "gpu/headless/HeadlessDevice.h"
+#include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "scene/Globals.h"
 #include "tools/cli/Commands.h"
@@ -107,10 +109,11 @@ int RunExportWeb(const Args& args) {
   const fs::path ffmpeg = exporter::FindFfmpeg(job.programFolder);
   exporter::FfmpegConverter converter(ffmpeg, exporter::FfmpegConverter::Mode::Tracked);
   const std::vector<scene::CWavData> sounds = document.Sounds();
-  std::atomic<float>& progress = exporter::ExportProgress();
-  progress = 0;
+  std::atomic<float> progress{0};
+  exporter::WebExportReport report;
   std::thread worker([&] {
-    exporter::ExportWebPackage(job, scene::TheScene(), scene::TheRows(), sounds, converter, progress);
+    report = exporter::ExportWebPackage(job, scene::TheScene(), scene::TheRows(), sounds, converter,
+                                        progress);
   });
   int shown = -1;
   for (;;) {
@@ -132,6 +135,16 @@ int RunExportWeb(const Args& args) {
     std::fprintf(stderr, "varirer-cli: %s -> %s: %s\n", failure.conversion.source.string().c_str(),
                  failure.conversion.target.string().c_str(), failure.reason.c_str());
   }
+  for (const auto& [path, reason] : report.unwritten) {
+    std::fprintf(stderr, "varirer-cli: %s: %s\n", path.string().c_str(), reason.c_str());
+  }
+  for (const auto& name : report.refusedImages) {
+    std::fprintf(stderr, "varirer-cli: %s: not copied (not an image file in the model's folder)\n",
+                 platform::ToUtf8(name).c_str());
+  }
+  for (const auto& name : report.missingImages) {
+    std::fprintf(stderr, "varirer-cli: %s: no such texture file\n", platform::ToUtf8(name).c_str());
+  }
   nlohmann::ordered_json out;
   out["output"] = output.string();
   out["script"] = exporter::StoryScriptPath(output).string();
@@ -140,8 +153,10 @@ int RunExportWeb(const Args& args) {
   out["models"] = scene::TheScene().m_models.empty() ? 0 : scene::TheScene().m_models.size() - 1;
   out["sounds"] = sounds.size() > 1 ? sounds.size() - 1 : 0;
   out["failedConversions"] = failures.size();
+  out["unwritten"] = report.unwritten.size();
+  out["refusedImages"] = report.refusedImages.size();
   std::cout << out.dump() << '\n';
-  return failures.empty() ? 0 : 1;
+  return failures.empty() && report.unwritten.empty() ? 0 : 1;
 }
 
 int RunExportJava(const Args& args) {

@@ -199,3 +199,29 @@ Model3D.prototype.pick = function (worldViewProjection, ndcX, ndcY) {
   }
   return best;
 };
+
+// The distance along a ray (world coordinates) to the nearest of the model's triangles placed by
+// world, or null.
+Model3D.prototype.castRay = function (world, origin, direction) {
+  var best = null, o = origin, d = direction;
+  for (var g = 0; g < this._groups.length; g++) {
+    var p = this._groups[g].positions;
+    for (var i = 0; i + 8 < p.length; i += 9) {
+      var a = Matrix3D.transform([p[i], p[i + 1], p[i + 2]], world);
+      var b = Matrix3D.transform([p[i + 3], p[i + 4], p[i + 5]], world);
+      var c = Matrix3D.transform([p[i + 6], p[i + 7], p[i + 8]], world);
+      var e1 = Vector3D.sub(b, a), e2 = Vector3D.sub(c, a);
+      var h = [d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]];
+      var det = Vector3D.dot(e1, h);
+      if (Math.abs(det) < 1e-12) continue;
+      var s = Vector3D.sub(o, a), u = Vector3D.dot(s, h) / det;
+      if (u < 0 || u > 1) continue;
+      var q = [s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]];
+      var v = Vector3D.dot(d, q) / det;
+      if (v < 0 || u + v > 1) continue;
+      var t = Vector3D.dot(e2, q) / det;
+      if (t >= 0 && (best === null || t < best)) best = t;
+    }
+  }
+  return best;
+};

@@ -1,7 +1,10 @@
 // TimeLine: the story's rows and cells as the story script lists them (setT per cell, setT2 per
-// row), and their playback: a click on a balloon advances, the camera moves between the camera
-// keys of the two frames, fades run, sounds start and loop per cell, and a back button returns
-// to earlier frames. One tick every 30 ms; camera and fade steps count 30 ticks a second.
+// row), and their playback as the desktop player plays them, in the story's interaction mode
+// (this._playerMode, 1 to 6; stories written without it play mode 1): balloons advance on a
+// click, the camera glides between the camera keys or walks, turns and orbits, the wheel drives
+// time, fades run, sounds start and loop per cell, links open web addresses and the next story's
+// page, and a back button returns to earlier frames. One tick is 1/30 s; camera and fade steps
+// count 30 ticks a second.
 var _gl = null;
 var _fov = 30;
 var _near = 1;
@@ -10,6 +13,19 @@ var _fukidashiFontSize = 48;
 var _fontColor = "rgba(0, 0, 0, 255)";
 
 var TimeLine = function () {};
+
+// Phones lay out a page without a viewport 980 pixels wide; the player fills the reader's screen.
+(function () {
+  if (!document.head || document.querySelector('meta[name="viewport"]')) return;
+  var meta = document.createElement("meta");
+  meta.name = "viewport";
+  meta.content = "width=device-width, initial-scale=1";
+  document.head.appendChild(meta);
+})();
+
+TimeLine.prototype._playerMode = 1;
+TimeLine.prototype._cameraTime = 1500;
+TimeLine.prototype._fadeTime = 1500;
 
 TimeLine.prototype._rowsOf = function () {
   if (!Object.prototype.hasOwnProperty.call(this, "_rows")) {
@@ -32,7 +48,7 @@ TimeLine.prototype.setT = function (words, animation, kind, motion, skip, target
 
 // The end of a row, with the row's kind.
 TimeLine.prototype.setT2 = function (kind) {
-  this._rowsOf().push({ kind: kind, cells: this._cells });
+  this._rowsOf().push({ kind: kind, name: null, cells: this._cells });
   this._cells = [];
 };
 
@@ -45,16 +61,69 @@ TimeLine.prototype.cell = function (row, frame) {
   var cells = this._rows[row] ? this._rows[row].cells : [];
   return frame >= 0 && frame < cells.length ? cells[frame] : EMPTY_CELL;
 };
+TimeLine.prototype.hasCell = function (row, frame) {
+  var cells = this._rows[row] ? this._rows[row].cells : [];
+  return frame >= 0 && frame < cells.length;
+};
 TimeLine.prototype.keyed = function (row, frame) { return this.cell(row, frame).kind === 2; };
 TimeLine.prototype.kind = function (row) { return this._rows[row] ? this._rows[row].kind : ""; };
-TimeLine.prototype.isBalloon = function (row) { return this.kind(row).indexOf("Fukidashi") === 0; };
-TimeLine.prototype.isBackground = function (row) { return this.kind(row) === "Background"; };
+
+// Roles go by the row's name, as on the desktop: the name of the model class the story script
+// made for the row (an animated model keeps the role of its name), else the row's kind.
+TimeLine.prototype.roleName = function (row) {
+  var r = this._rows[row];
+  return r ? (r.name !== null ? r.name : r.kind) : "";
+};
+TimeLine.prototype.nameHas = function (row, word) { return this.roleName(row).indexOf(word) >= 0; };
+TimeLine.prototype.isBalloon = function (row) { return this.nameHas(row, "Fukidashi"); };
+TimeLine.prototype.isBackground = function (row) { return this.nameHas(row, "Background"); };
+TimeLine.prototype.isFadeIn = function (row) { return this.nameHas(row, "FadeIn"); };
+TimeLine.prototype.isFadeOut = function (row) { return this.nameHas(row, "FadeOut"); };
+TimeLine.prototype.isBackButton = function (row) { return this.nameHas(row, "EffectBack"); };
 TimeLine.prototype.isOverlay = function (row) {
-  var k = this.kind(row);
-  return k === "Effect" || k === "EffectBack" || k === "FadeIn" || k === "FadeOut";
+  return this.nameHas(row, "Effect") || this.isFadeIn(row) || this.isFadeOut(row);
 };
 
-// --- start --------------------------------------------------------------------------------
+// The row names behind the model classes: a class is a global function named after its row,
+// written "$" and the name's UTF-16 units ("$" and four hex digits for all but ASCII letters,
+// digits and "_") when the name is no plain identifier.
+TimeLine.rowNameOfClass = function (className) {
+  if (className.charAt(0) !== "$") return className;
+  var out = "";
+  for (var i = 1; i < className.length; i++) {
+    if (className.charAt(i) === "$") {
+      out += String.fromCharCode(parseInt(className.substr(i + 1, 4), 16));
+      i += 4;
+    } else {
+      out += className.charAt(i);
+    }
+  }
+  return out;
+};
+
+TimeLine.prototype.learnRowNames = function () {
+  var byPrototype = new Map();
+  Object.getOwnPropertyNames(window).forEach(function (key) {
+    var value;
+    try { value = window[key]; } catch (e) { return; }
+    if (typeof value === "function" && value.prototype instanceof Model3D && !byPrototype.has(value.prototype)) {
+      byPrototype.set(value.prototype, key);
+    }
+  });
+  for (var i = 1; i < this._rows.length && i < this.models.length; i++) {
+    var key = byPrototype.get(Object.getPrototypeOf(this.models[i]));
+    // The camera's empty model stands in for a row whose name named no script.
+    if (key !== undefined && key !== "VarirerCamera") this._rows[i].name = TimeLine.rowNameOfClass(key);
+  }
+};
+
+// A model without a bone animation that has frames: its sound plays when its frame is entered.
+TimeLine.prototype.isStill = function (row) {
+  var model = this.models[row];
+  return !!model && !model.animated;
+};
+
+// --- start ---------------------------------------------------------------------------------
 
 TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, program) {
   this.gl = gl;
@@ -63,7 +132,7 @@ TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, progr
   this.audios = audios;
   this.program = program;
   this.sprite = new Sprite2D(canvas2D);
-  this.camera = { p: [0, 0, 0], r: [0, 0, 0], s: [1, 1, 1] };
+  this.camera = { q: [0, 0, 0], p: [0, 0, 0], r: [0, 0, 0], s: [1, 1, 1] };
   this.view = Matrix3D.identity();
   this.projection = Matrix3D.identity();
   this.frame = 0;
@@ -75,23 +144,44 @@ TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, progr
   this.goingBack = false;
   this.fadeLevel = 0;
   this.advanceRequest = false;
-  this.selectedRow = -1;
+  this.selectedRow = this.models.length - 1;
   this.answers = [];
   this.pendingSounds = [];
+  this.pendingAddress = null;
+  this.leftHeld = false;
+  this.rightHeld = false;
+  this.lastX = 0;
+  this.lastY = 0;
+  this.keys = { left: false, right: false, forward: false, back: false };
+  this.orbit = [[0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0]];
+  this.spin = 0;
+  this.idleTicks = 0;
+  this.wheelRest = 0;
+  this.soundStarted = [];
+  this.ticks = 0;
+  this.learnRowNames();
+  this.answers = TimeLine.takeCarriedAnswers();
+  // The package's first camera key is where the camera starts.
+  if (this.keyed(0, 0)) this.setCameraFromRowZero();
+  for (var i = 0; i < this._rows.length && i < this.models.length; i++) this.setAnimation(i, this.cell(i, 0));
   this.reset();
+  // The first picture at once, as a window paints when it opens (a fade takes its first step).
+  this.renderFrame();
 };
 
 // Playback from the first frame, as after opening a story.
 TimeLine.prototype.reset = function () {
-  var rows = this._rows.length;
-  for (var i = 0; i < rows; i++) {
+  var rows = this._rows.length, mode = this._playerMode, i;
+  for (i = 0; i < rows; i++) {
     if (!this.keyed(i, 0)) continue;
-    if (this.kind(i) === "FadeIn") this.fadeLevel = 1;
-    else if (this.kind(i) === "FadeOut") this.fadeLevel = 0;
+    if (this.isFadeIn(i)) this.fadeLevel = 1;
+    else if (this.isFadeOut(i)) this.fadeLevel = 0;
     if (this.cell(i, this.frame).skip === 2) this.showCheckBoxState(i, this.frame);
   }
-  for (i = 0; i < rows; i++) {
-    if (this.keyed(i, 0)) this.playSound(this.cell(i, this.frame).sound, this.cell(i, this.frame).loop);
+  if (mode !== 4) {
+    for (i = 0; i < rows; i++) {
+      if (this.keyed(i, 0)) this.playSound(this.cell(i, this.frame).sound, this.cell(i, this.frame).loop);
+    }
   }
   for (i = 0; i < rows && i < this.models.length; i++) {
     this.models[i].visible = this.keyed(i, this.frame);
@@ -99,6 +189,30 @@ TimeLine.prototype.reset = function () {
   }
   this.t = 0;
   this.previous = 0;
+  this.spin = 0;
+  var centre = [0, 0, 0];
+  if (mode === 5) {
+    var mean = this.negatedBalloonMean(0, true);
+    if (mean) centre = mean;
+  }
+  this.orbit = [centre, centre, centre, centre];
+  this.camera.q = centre.slice();
+  this.camera.p = [0, 0, -1000];
+};
+
+// --- answers carried to the next story ------------------------------------------------------
+
+TimeLine.CARRIED = "VarirerWebPlayer.answers";
+
+TimeLine.takeCarriedAnswers = function () {
+  try {
+    var carried = window.sessionStorage.getItem(TimeLine.CARRIED);
+    window.sessionStorage.removeItem(TimeLine.CARRIED);
+    var list = carried ? JSON.parse(carried) : [];
+    return Array.isArray(list) ? list.filter(function (a) { return typeof a === "string"; }) : [];
+  } catch (e) {
+    return [];
+  }
 };
 
 // --- sounds ---------------------------------------------------------------------------------
@@ -108,6 +222,7 @@ TimeLine.prototype.playSound = function (index, loop) {
   if (index < 0) return;
   if (index >= this.audios.length) {
     this.audios.forEach(function (audio) { audio.pause(); });
+    this.pendingSounds = [];
     return;
   }
   var audio = this.audios[index];
@@ -116,9 +231,16 @@ TimeLine.prototype.playSound = function (index, loop) {
   var self = this;
   var started = audio.play();
   if (started && started.catch) {
-    // A browser may hold sounds back until the first click; they start then.
-    started.catch(function () { self.pendingSounds.push(audio); });
+    // The browser holds sounds back until the reader's first tap or key; they start then.
+    started.catch(function () { if (self.pendingSounds.indexOf(audio) < 0) self.pendingSounds.push(audio); });
   }
+};
+
+// A tap, click or key: sounds held back by the browser's autoplay rule start now.
+TimeLine.prototype.unlockAudio = function () {
+  var pending = this.pendingSounds;
+  this.pendingSounds = [];
+  pending.forEach(function (audio) { audio.play().catch(function () {}); });
 };
 
 TimeLine.prototype.isPlaying = function () {
@@ -128,13 +250,13 @@ TimeLine.prototype.isPlaying = function () {
 TimeLine.prototype.stopSound = function (index) {
   if (index < 0 || index >= this.audios.length || !this.isPlaying()) return;
   this.audios[index].pause();
-  this.audios[index].currentTime = 0;
+  try { this.audios[index].currentTime = 0; } catch (e) { /* not loaded yet */ }
 };
 
 TimeLine.prototype.stopNonLoopingSounds = function () {
   for (var i = 0; i < this._rows.length; i++) {
     var cell = this.cell(i, this.frame);
-    if (cell !== EMPTY_CELL && !cell.loop) this.stopSound(cell.sound);
+    if (this.hasCell(i, this.frame) && !cell.loop) this.stopSound(cell.sound);
   }
 };
 
@@ -148,34 +270,143 @@ TimeLine.prototype.setAnimation = function (row, cell) {
   model.loop = cell.loop;
 };
 
+TimeLine.prototype.setCameraFromRowZero = function () {
+  if (!this.keyed(0, this.frame)) return;
+  var c = this.cell(0, this.frame);
+  this.camera.q = [0, 0, 0];
+  this.camera.p = c.p.slice();
+  this.camera.r = c.r.slice();
+  this.camera.s = c.s.slice();
+};
+
 TimeLine.prototype.enterFrame = function (tStart) {
+  switch (this._playerMode) {
+    case 1: case 6: this.enterFrameFull(tStart); break;
+    case 2: this.setCameraFromRowZero(); this.enterFrameCommon(false, true); break;
+    case 3: this.mode3Step(); break;
+    case 4: this.setCameraFromRowZero(); this.enterFrameCommon(true, false); break;
+    case 5: this.mode5Centres(); this.enterFrameCommon(false, true); break;
+    default: break;
+  }
+};
+
+// Modes 1 and 6.
+TimeLine.prototype.enterFrameFull = function (tStart) {
   this.t = tStart;
   if (this.frame < 1) {
     this.previous = 0;
     this.answers = [];
   }
-  for (var i = 0; i < this._rows.length && i < this.models.length; i++) {
+  for (var i = 0; i < this._rows.length; i++) {
     var cell = this.cell(i, this.frame), model = this.models[i];
     this.setAnimation(i, cell);
-    model.visible = cell.kind === 2;
+    if (model) model.visible = cell.kind === 2;
     if (cell.kind !== 2) continue;
     if (cell.skip === 2) this.showCheckBoxState(i, this.frame);
-    if (model.isStill()) this.playSound(cell.sound, cell.loop);
-    if (this.kind(i) === "FadeIn") this.fadeLevel = 1;
-    else if (this.kind(i) === "FadeOut") this.fadeLevel = 0;
-    this.openLinks(cell);
+    if (this.isStill(i)) this.playSound(cell.sound, cell.loop);
+    if (this.isFadeIn(i)) this.fadeLevel = 1;
+    else if (this.isFadeOut(i)) this.fadeLevel = 0;
+    if (this.openLinks(cell, true)) return;  // the next story's page is on its way
     if (this.isBalloon(i) && cell.cameraAction >= 0) this.t = cell.cameraAction;
   }
   this.earlierHistory.push(this.beforePrevious);
   this.history.push(this.previous);
 };
 
-TimeLine.prototype.openLinks = function (cell) {
+// Modes 2 to 5.
+TimeLine.prototype.enterFrameCommon = function (resetSoundStarted, playSounds) {
+  for (var i = 0; i < this._rows.length; i++) {
+    var cell = this.cell(i, this.frame), model = this.models[i];
+    this.setAnimation(i, cell);
+    if (resetSoundStarted) this.soundStarted[i] = false;
+    if (model) model.visible = cell.kind === 2;
+    if (cell.kind !== 2) continue;
+    if (playSounds && (this.isBalloon(i) || this.isStill(i))) this.playSound(cell.sound, cell.loop);
+    this.openLinks(cell, false);
+  }
+};
+
+TimeLine.prototype.mode3Step = function () {
+  if (!(this.frame === 0 || this.t > 1)) return;
+  this.previous = this.frame;
+  this.frame += 1;
+  this.t = 0;
+  if (this._rows.length > 0 && !this.hasCell(0, this.frame)) {
+    this.frame = 0;
+    this.previous = 0;
+  }
+  this.enterFrameCommon(false, true);
+};
+
+// The negated mean position of the balloons keyed at frame (their first cells with firstCells),
+// or null when there is none.
+TimeLine.prototype.negatedBalloonMean = function (frame, firstCells) {
+  var sum = [0, 0, 0], count = 0, f = firstCells ? 0 : frame;
+  for (var i = 0; i < this._rows.length; i++) {
+    if (!this.isBalloon(i) || !this.keyed(i, f)) continue;
+    sum = Vector3D.add(sum, this.cell(i, f).p);
+    count++;
+  }
+  return count > 0 ? [Math.fround(-sum[0] / count), Math.fround(-sum[1] / count), Math.fround(-sum[2] / count)] : null;
+};
+
+TimeLine.prototype.mode5Centres = function () {
+  this.orbit[0] = this.orbit[1];
+  this.orbit[1] = this.orbit[2];
+  var here = this.negatedBalloonMean(this.frame, false);
+  if (here) this.orbit[2] = here;
+  var next = this.negatedBalloonMean(this.frame + 1, false);
+  this.orbit[3] = next || this.orbit[2];
+  this.t = 0;
+  if (this.frame < 1) {
+    this.t = 1;
+    this.previous = 0;
+  }
+};
+
+// A balloon's link. Full form (modes 1 and 6): a web address ending in "?" takes the answers;
+// a name of a package ("next.mrpak") continues with the page of that name beside this one
+// ("next.html"), the answers carried along. Short form: an address only, as written. True when
+// the page is being replaced.
+TimeLine.prototype.openLinks = function (cell, full) {
   var line = SpriteNumber.firstLine(cell.words);
-  if (line.indexOf("http") !== 0) return;
-  var q = line.indexOf("?");
-  if (q >= 0 && q === line.length - 1) line += SpriteNumber.joinNonEmpty(this.answers);
-  window.open(line, "_blank", "noopener");
+  if (!full) {
+    if (cell.words.indexOf("http") === 0) this.openAddress(line);
+    return false;
+  }
+  if (line.indexOf("http") === 0) {
+    var q = line.indexOf("?");
+    if (q >= 0 && q === line.length - 1) line += SpriteNumber.joinNonEmpty(this.answers);
+    this.openAddress(line);
+    return false;
+  }
+  var at = line.lastIndexOf(".mrpak");
+  if (at < 0) return false;
+  var page = line.substring(0, at) + ".html" + line.substring(at + 6);
+  try {
+    window.sessionStorage.setItem(TimeLine.CARRIED, JSON.stringify(this.answers));
+  } catch (e) { /* the next story starts without the answers */ }
+  this.stopped = true;
+  window.location.assign(new URL(page, window.location.href).href);
+  return true;
+};
+
+// Opens a web address in a new window. A browser that allows that only on a tap or click gets
+// it on the reader's next one.
+TimeLine.prototype.openAddress = function (address) {
+  var opened = null;
+  try { opened = window.open(address, "_blank"); } catch (e) { opened = null; }
+  if (opened) {
+    try { opened.opener = null; } catch (e) { /* another origin */ }
+  } else {
+    this.pendingAddress = address;
+  }
+};
+
+TimeLine.prototype.openPendingAddress = function () {
+  var address = this.pendingAddress;
+  this.pendingAddress = null;
+  if (address !== null) this.openAddress(address);
 };
 
 TimeLine.prototype.cameraStep = function () { return 1 / (this._cameraTime * 30 / 1000); };
@@ -192,61 +423,196 @@ TimeLine.prototype.cameraSpline = function (a, b, t) {
   }
 };
 
-TimeLine.prototype.tick = function () {
-  if (this._rows.length > 0 && this.models.length > 0) {
-    this.cameraSpline(this.previous, this.frame, this.t);
-    if (this.frame > 0) {
-      if (!this.goingBack) {
-        this.t = Math.min(1, this.t + this.cameraStep());
-      } else {
-        this.t -= this.cameraStep();
-        if (this.t < 0 && this.earlierHistory.length > 0) this.stepBack();
-      }
-    }
+TimeLine.prototype.hasRowsAndModels = function () { return this._rows.length > 0 && this.models.length > 0; };
+
+// --- walking (modes 2 and 4) ----------------------------------------------------------------
+
+// The distance along the ray from origin (in the camera's coordinates: negated to the world's)
+// to the first model hit, in row order, among the keyed models that have faces to walk on, or
+// null. With every row holding a model and none of them to walk on, 10200: the camera keeps its
+// height. The scripts do not mark the faces to walk on, so no model has any: the camera walks at
+// the height of its key.
+TimeLine.prototype.probeGround = function (origin, direction) {
+  var world = [-origin[0], -origin[1], -origin[2]], allHaveModels = true, anyEligible = false;
+  for (var i = 1; i < this._rows.length; i++) {
+    var model = this.models[i];
+    if (!model) { allHaveModels = false; continue; }
+    if (!this.keyed(i, this.frame) || !model.walkable) continue;
+    anyEligible = true;
+    var d = model.castRay(Matrix3D.world(this.cell(i, this.frame)), world, direction);
+    if (d !== null) return d;
   }
-  if (this.advanceRequest) {
-    this.advanceRequest = false;
-    this.previous = this.frame;
-    var cell = this.cell(this.selectedRow, this.frame);
-    this.frame = cell.skip === 1 ? cell.target : this.frame + 1;
-    this.enterFrame(1);
+  return allHaveModels && !anyEligible ? 10200 : null;
+};
+
+TimeLine.prototype.walk = function () {
+  if (!this.hasRowsAndModels()) return;
+  var p = this.camera.p, x = p[0], z = p[2], ry = this.camera.r[1], rad = Math.PI / 180, a;
+  if (this.keys.left || this.keys.right) {
+    a = (ry + (this.keys.left ? 270 : 90)) * rad;
+    x = Math.fround(x - Math.cos(a) * 15);
+    z = Math.fround(z + Math.sin(a) * 15);
+  }
+  if (this.keys.forward) {
+    x = Math.fround(x - Math.cos(ry * rad) * 20);
+    z = Math.fround(z + Math.sin(ry * rad) * 20);
+  } else if (this.keys.back) {
+    x = Math.fround(x + Math.cos(ry * rad) * 20);
+    z = Math.fround(z - Math.sin(ry * rad) * 20);
+  }
+  var probeY = Math.fround(p[1] - 10000);
+  var d = this.probeGround([x, probeY, z], [0, -1, 0]);
+  if (d !== null) this.camera.p = [x, Math.fround(Math.fround(probeY + d) - 200), z];
+};
+
+// Whether a balloon's origin lies in the middle of the view (mode 4): a third of the width
+// either side of the centre, from a fifth of the height down.
+TimeLine.prototype.isBalloonFocused = function (row) {
+  var model = this.models[row];
+  if (row < 0 || row >= this._rows.length || !model || !model.visible) return false;
+  var m = Matrix3D.multiplyAll(Matrix3D.world(this.cell(row, this.frame)), this.view, this.projection);
+  var w = this.canvas.width, h = this.canvas.height;
+  var dx = Math.trunc(m[12] / m[15] * Math.floor(w / 2)), dy = Math.trunc(m[13] / m[15] * Math.floor(h / 2));
+  if (!isFinite(dx) || !isFinite(dy) || Math.abs(dx) > 1e9 || Math.abs(dy) > 1e9) return false;
+  var sx = Math.floor(w / 2) + dx, sy = Math.floor(h / 2) - dy;
+  return Math.floor(w / 3) < sx && sx < Math.floor(2 * w / 3) && Math.floor(h / 5) < sy && sy < Math.floor(7 * h / 6);
+};
+
+// --- the tick -------------------------------------------------------------------------------
+
+TimeLine.prototype.advanceOnRequest = function () {
+  if (!this.advanceRequest) return;
+  this.advanceRequest = false;
+  this.previous = this.frame;
+  this.frame += 1;
+  this.enterFrame(0);
+};
+
+// One tick: the mode's step, then a frame is drawn and the animations move on.
+TimeLine.prototype.tick = function () {
+  if (this.stopped) return;
+  this.ticks++;
+  var step = this.cameraStep(), i, cell;
+  switch (this._playerMode) {
+    case 1:
+      if (this.hasRowsAndModels()) {
+        this.cameraSpline(this.previous, this.frame, this.t);
+        if (this.frame > 0) {
+          if (!this.goingBack) {
+            this.t = Math.min(1, this.t + step);
+          } else {
+            this.t -= step;
+            if (this.t < 0 && this.earlierHistory.length > 0) this.stepBack();
+          }
+        }
+      }
+      if (this.advanceRequest) {
+        this.advanceRequest = false;
+        this.previous = this.frame;
+        cell = this.cell(Math.max(this.selectedRow, 0), this.frame);
+        this.frame = this.selectedRow >= 0 && cell.skip === 1 ? cell.target : this.frame + 1;
+        this.enterFrame(1);
+      }
+      break;
+    case 2:
+    case 4:
+      this.walk();
+      if (this._playerMode === 4) {
+        // As on the desktop, mode 4 draws inside the tick too, so the focus test sees this tick's
+        // view; a fade steps on both draws.
+        this.renderFrame();
+        for (i = 0; i < this._rows.length; i++) {
+          if (this.isStill(i) && this.isBalloonFocused(i) && !this.soundStarted[i]) {
+            cell = this.cell(i, this.frame);
+            this.playSound(cell.sound, cell.loop);
+            this.soundStarted[i] = true;
+          }
+        }
+      }
+      this.advanceOnRequest();
+      break;
+    case 3:
+      if (this.hasRowsAndModels() && this.hasCell(0, this.previous) && this.hasCell(0, this.frame)) {
+        var a = this.cell(0, this.previous), b = this.cell(0, this.frame), t = this.t;
+        var lerp = function (u, v) { return [u[0] + (v[0] - u[0]) * t, u[1] + (v[1] - u[1]) * t, u[2] + (v[2] - u[2]) * t]; };
+        this.camera.p = lerp(a.p, b.p);
+        this.camera.r = lerp(a.r, b.r);
+        this.camera.s = lerp(a.s, b.s);
+      }
+      if (this.advanceRequest) {
+        this.advanceRequest = false;
+        this.mode3Step();
+      }
+      break;
+    case 5:
+      this.camera.q = Vector3D.catmullRom(this.orbit[0], this.orbit[1], this.orbit[2], this.orbit[3], this.t);
+      if (this.frame > 0) this.t = Math.min(1, this.t + step);
+      this.spin = Math.fround(this.spin * 0.98);
+      this.camera.r[1] = Math.fround(this.camera.r[1] + this.spin);
+      this.advanceOnRequest();
+      break;
+    case 6:
+      if (!this.isPlaying()) {
+        if (this.frame >= 30) {
+          this.idleTicks += 1;
+          if (this.idleTicks > 99) {
+            this.idleTicks = 0;
+            this.previous = this.frame;
+            this.frame = 10;
+            this.enterFrame(0);
+            return;
+          }
+        }
+      } else {
+        this.idleTicks = 0;
+      }
+      if (this.hasRowsAndModels()) {
+        this.cameraSpline(this.previous, this.frame, this.t);
+        if (this.frame > 0) this.t = Math.min(1, this.t + step);
+      }
+      this.advanceOnRequest();
+      break;
+    default:
+      break;
   }
   this.renderFrame();
   this.models.forEach(function (model) { model.advanceAnimation(); });
 };
 
+TimeLine.prototype.popFrames = function () {
+  this.previous = this.earlierHistory.pop();
+  this.frame = this.history.pop();
+};
+
 TimeLine.prototype.stepBack = function () {
-  var self = this;
-  var pop = function () {
-    self.previous = self.earlierHistory.pop();
-    self.frame = self.history.pop();
-  };
-  pop();
-  var line = SpriteNumber.firstLine(this.cell(this.selectedRow, this.frame).words);
-  if (line.indexOf("=") > 0) this.answers.pop();
-  var cells = this._rows[0] ? this._rows[0].cells.length : 0;
+  this.popFrames();
+  if (this.selectedRow >= 0) {
+    var line = SpriteNumber.firstLine(this.cell(this.selectedRow, this.frame).words);
+    if (line.indexOf("=") > 0 && this.answers.length > 0) this.answers.pop();
+  }
+  // Fade frames are passed over: going back lands on the frame before them.
+  var cells = this._rows[0] ? this._rows[0].cells.length : 0, i;
   for (var n = 0; n < cells; n++) {
     var onFade = false;
-    for (var i = 0; i < this._rows.length; i++) {
-      var k = this.kind(i);
-      if (this.keyed(i, this.frame) && (k === "FadeIn" || k === "FadeOut")) onFade = true;
+    for (i = 0; i < this._rows.length; i++) {
+      if (this.keyed(i, this.frame) && (this.isFadeIn(i) || this.isFadeOut(i))) onFade = true;
     }
     if (!onFade || this.earlierHistory.length === 0 || this.history.length === 0) break;
-    pop();
+    this.popFrames();
   }
   this.t = 1;
   this.goingBack = false;
-  for (i = 0; i < this._rows.length && i < this.models.length; i++) {
+  for (i = 0; i < this._rows.length; i++) {
     var cell = this.cell(i, this.frame), model = this.models[i];
     this.setAnimation(i, cell);
-    model.visible = cell.kind === 2;
+    if (model) model.visible = cell.kind === 2;
     if (cell.kind !== 2) continue;
-    if (this.isBalloon(i) || model.isStill()) this.playSound(cell.sound, cell.loop);
+    if (this.isBalloon(i) || this.isStill(i)) this.playSound(cell.sound, cell.loop);
     if (cell.skip === 2) this.showCheckBoxState(i, this.frame);
   }
 };
 
-// --- balloons and clicks --------------------------------------------------------------------
+// --- input ----------------------------------------------------------------------------------
 
 TimeLine.prototype.pickBalloon = function (x, y) {
   var ndcX = 2 * x / this.canvas.width - 1, ndcY = 1 - 2 * y / this.canvas.height;
@@ -266,10 +632,92 @@ TimeLine.prototype.pickBalloon = function (x, y) {
   return true;
 };
 
+// The left button (or a tap) at canvas pixel (x, y).
+TimeLine.prototype.leftDown = function (x, y) {
+  this.unlockAudio();
+  this.openPendingAddress();
+  this.leftHeld = true;
+  this.lastX = x;
+  this.lastY = y;
+  switch (this._playerMode) {
+    case 1: this.clickMode1(x, y); break;
+    case 2: if (this.jumpFromPickedBalloon(x, y, false, false)) this.enterFrame(0); break;
+    case 4: if (this.jumpFromPickedBalloon(x, y, true, false)) this.enterFrame(0); break;
+    case 5:
+      if ((this.frame === 0 || this.t === 1) && this.jumpFromPickedBalloon(x, y, false, true)) this.enterFrame(0);
+      break;
+    case 6:
+      if (!(this.frame !== 0 && this.t < 1) && !this.isPlaying() && this.jumpFromPickedBalloon(x, y, false, true)) {
+        this.enterFrame(0);
+      }
+      break;
+    default: break;
+  }
+};
+
+// Kept for pages that call it: a click is a press of the left button.
 TimeLine.prototype.click = function (x, y) {
-  var pending = this.pendingSounds;
-  this.pendingSounds = [];
-  pending.forEach(function (audio) { audio.play().catch(function () {}); });
+  this.leftDown(x, y);
+  this.leftUp();
+};
+
+TimeLine.prototype.leftUp = function () { this.leftHeld = false; };
+TimeLine.prototype.rightDown = function (x, y) {
+  this.unlockAudio();
+  this.rightHeld = true;
+  this.lastX = x;
+  this.lastY = y;
+};
+TimeLine.prototype.rightUp = function () { this.rightHeld = false; };
+
+// A move of the pointer to (x, y); scale turns canvas pixels into the reader's pixels, so that
+// a drag turns the camera as far on a dense screen as on any other.
+TimeLine.prototype.mouseMove = function (x, y, scale) {
+  var mode = this._playerMode;
+  if ((mode === 2 || mode === 4 || mode === 5) && this.hasRowsAndModels() && (this.leftHeld || this.rightHeld)) {
+    var k = scale || 1;
+    var dx = Math.fround((x - this.lastX) / k), dy = Math.fround((y - this.lastY) / k);
+    this.camera.r[1] = Math.fround(this.camera.r[1] + dx / 10);
+    this.camera.r[0] = Math.fround(this.camera.r[0] + dy / 10);
+    if (mode === 5) this.spin = Math.fround(dx * 0.5);
+  }
+  this.lastX = x;
+  this.lastY = y;
+};
+
+// Arrow keys and W A S D: "left", "right", "forward" or "back" held or let go.
+TimeLine.prototype.key = function (which, down) {
+  if (down) this.unlockAudio();
+  if (which in this.keys) this.keys[which] = down;
+};
+
+// The wheel: 120 a notch, negative towards the reader; smaller deltas add up.
+TimeLine.prototype.wheel = function (delta) {
+  if (delta === 0) return;
+  switch (this._playerMode) {
+    case 3:
+      if ((this.wheelRest < 0) !== (delta < 0)) this.wheelRest = 0;
+      this.wheelRest += delta;
+      while (this.wheelRest <= -120 || this.wheelRest >= 120) {
+        var towardsUser = this.wheelRest < 0;
+        this.wheelRest += towardsUser ? 120 : -120;
+        this.t = Math.fround(this.t + (towardsUser ? 0.1 : -0.1));
+        this.t = Math.max(this.t, 0);
+        this.mode3Step();
+      }
+      break;
+    case 2: case 4: case 5:
+      var f = Math.fround(delta / 2000);
+      for (var i = 0; i < 3; i++) {
+        this.camera.s[i] = Math.fround(this.camera.s[i] + f);
+        if (this.camera.s[i] <= 0) this.camera.s[i] = 0.001;
+      }
+      break;
+    default: break;
+  }
+};
+
+TimeLine.prototype.clickMode1 = function (x, y) {
   if (this.goingBack) return;
   var resting = !(this.frame !== 0 && this.t < 1);
   var fading = this.fadeLevel > 0 && this.fadeLevel < 1;
@@ -290,11 +738,12 @@ TimeLine.prototype.click = function (x, y) {
       return;
     }
     this.enterFrame(0);
+    if (this.stopped) return;
   }
   if (this.t >= 1) {
+    var w = this.canvas.width, h = this.canvas.height;
     for (var i = 0; i < this._rows.length; i++) {
-      if (!this.keyed(i, this.frame) || this.kind(i) !== "EffectBack") continue;
-      var w = this.canvas.width, h = this.canvas.height;
+      if (!this.keyed(i, this.frame) || !this.isBackButton(i)) continue;
       if (x < Math.floor(w / 20) && y >= Math.floor(h * 9 / 10)) {
         this.stopNonLoopingSounds();
         if (this.earlierHistory.length > 0) {
@@ -306,11 +755,39 @@ TimeLine.prototype.click = function (x, y) {
   }
 };
 
+// Modes 2, 4, 5 and 6: a click on a balloon jumps on (skip mode 0 to the next frame, any other
+// to the cell's target frame).
+TimeLine.prototype.jumpFromPickedBalloon = function (x, y, needSoundStarted, setPrevious) {
+  if (!this.pickBalloon(x, y)) return false;
+  var row = this.selectedRow;
+  if (!this.isBalloon(row)) return false;
+  if (needSoundStarted && !this.soundStarted[row]) return false;
+  var cell = this.cell(row, this.frame);
+  if (setPrevious) this.previous = this.frame;
+  this.frame = cell.skip === 0 ? this.frame + 1 : cell.target;
+  return true;
+};
+
+// --- balloon forms --------------------------------------------------------------------------
+
+// The prompt "記入してください", pre-filled with the cell's typed answer. A confirmed answer is
+// kept full-width in the cell; a cancelled one gives the pre-filled text.
 TimeLine.prototype.ask = function (cell) {
-  var answer = window.prompt("", cell.typedAnswer);
-  if (answer === null) return { confirmed: false, text: "" };
+  var answer = window.prompt("記入してください", cell.typedAnswer);
+  if (answer === null) return { confirmed: false, text: cell.typedAnswer };
   cell.typedAnswer = SpriteNumber.toFullWidth(answer);
   return { confirmed: true, text: answer };
+};
+
+// The cell of row at frame for keeping an answer: a frame past the row's cells grows the row,
+// and a cell that is no key becomes a default key first.
+TimeLine.prototype.cellForWrite = function (row, frame) {
+  var cells = this._rows[row].cells;
+  while (cells.length <= frame) cells.push(Object.assign({}, EMPTY_CELL, { p: [0, 0, 0], r: [0, 0, 0], s: [1, 1, 1] }));
+  if (cells[frame].kind !== 2) {
+    cells[frame] = Object.assign({}, EMPTY_CELL, { kind: 2, cameraAction: -1, p: [0, 0, 0], r: [0, 0, 0], s: [1, 1, 1] });
+  }
+  return cells[frame];
 };
 
 TimeLine.prototype.recordAdvanceAnswer = function (row, frame) {
@@ -321,14 +798,14 @@ TimeLine.prototype.recordAdvanceAnswer = function (row, frame) {
         var c = this.cell(j, frame);
         if (c.tickValue !== "") parts.push(c.tickValue + c.typedAnswer);
       }
-      this.answers.push(SpriteNumber.joinNonEmpty(parts));
+      this.answers.push(parts.join("&"));
       return;
     }
   }
-  var cell = this.cell(row, frame), line = SpriteNumber.firstLine(cell.words);
+  var line = SpriteNumber.firstLine(this.cell(row, frame).words);
   if (line.indexOf("http") >= 0 || !SpriteNumber.hasEqualsAfterStart(line)) return;
   if (SpriteNumber.isQuestion(line)) {
-    this.answers.push(line + this.ask(cell).text);
+    this.answers.push(line + this.ask(this.cellForWrite(row, frame)).text);
   } else {
     this.answers.push(line);
   }
@@ -347,7 +824,7 @@ TimeLine.prototype.showCheckBoxState = function (row, frame) {
 };
 
 TimeLine.prototype.handleCheckBoxClick = function (row, frame) {
-  var cell = this.cell(row, frame), line = SpriteNumber.firstLine(cell.words);
+  var cell = this.cellForWrite(row, frame), line = SpriteNumber.firstLine(cell.words);
   if (SpriteNumber.isQuestion(line)) {
     cell.tickValue = line;
     var answer = this.ask(cell);
@@ -368,6 +845,21 @@ TimeLine.prototype.handleCheckBoxClick = function (row, frame) {
 
 // --- drawing --------------------------------------------------------------------------------
 
+// The view of the playback camera (in mode 5 around its pivot) and the projection of the canvas.
+TimeLine.prototype.updateView = function () {
+  var c = this.camera;
+  var turn = Matrix3D.multiplyAll(Matrix3D.scaling(c.s[0], c.s[1], c.s[2]),
+    Matrix3D.translation(c.p[0], c.p[1], c.p[2]),
+    Matrix3D.rotationZ(c.r[2]), Matrix3D.rotationY(c.r[1]), Matrix3D.rotationX(c.r[0]));
+  if (this._playerMode === 5) {
+    turn = Matrix3D.multiplyAll(Matrix3D.translation(c.q[0], c.q[1], c.q[2]),
+      Matrix3D.scaling(c.s[0], c.s[1], c.s[2]), Matrix3D.rotationZ(c.r[2]), Matrix3D.rotationY(c.r[1]),
+      Matrix3D.rotationX(c.r[0]), Matrix3D.translation(c.p[0], c.p[1], c.p[2]));
+  }
+  this.view = turn;
+  this.projection = Matrix3D.perspectiveFovRH(_fov * Matrix3D.DEGREES, this.canvas.width / this.canvas.height, _near, _far);
+};
+
 TimeLine.prototype.renderFrame = function () {
   var gl = this.gl, rows = this._rows.length, models = this.models.length, i;
   gl.viewport(0, 0, this.canvas.width, this.canvas.height);
@@ -381,17 +873,16 @@ TimeLine.prototype.renderFrame = function () {
     }
   }
   gl.clear(gl.DEPTH_BUFFER_BIT);
-  this.view = Matrix3D.cameraView(this.camera);
+  this.updateView();
   var light = Vector3D.normalize([-this.view[2], -this.view[6], -this.view[10]]);
   this.light = light;
-  this.projection = Matrix3D.perspectiveFovRH(_fov * Matrix3D.DEGREES, this.canvas.width / this.canvas.height, _near, _far);
   for (i = 1; i < models && i < rows; i++) {
     if (!this.models[i].visible || this.isBackground(i) || this.isOverlay(i)) continue;
     this.models[i].draw(this, Matrix3D.world(this.cell(i, this.frame)), this.view, this.projection, i);
   }
   for (i = 0; i < models && i < rows; i++) {
     if (!this.keyed(i, this.frame) || !this.isOverlay(i)) continue;
-    var z = 0.001 * (this.kind(i) === "EffectBack" ? models : i);
+    var z = 0.001 * (this.isBackButton(i) ? models : i);
     if (this.models[i].draw(this, Matrix3D.translation(0, 0, z), identity, overlay, -1) === 2) {
       this.advanceRequest = true;
     }
@@ -402,10 +893,13 @@ TimeLine.prototype.renderFrame = function () {
 TimeLine.prototype.drawGroup = function (model, group, material, world, view, projection, row) {
   var gl = this.gl, u = this.program.uniforms, a = this.program.attributes, result = 0;
   var color = material.color;
-  var kind = row >= 0 ? this.kind(row) : this.kind(this.models.indexOf(model));
-  if (kind === "FadeIn" || kind === "FadeOut") {
+  // Each material group of a fade row's model is one fade step, as each fade material is on the
+  // desktop (the scripts do not name the materials).
+  var owner = row >= 0 ? row : this.models.indexOf(model);
+  var fadeIn = this.isFadeIn(owner), fadeOut = !fadeIn && this.isFadeOut(owner);
+  if (fadeIn || fadeOut) {
     var step = 1 / (this._fadeTime * 30 / 1000);
-    if (kind === "FadeIn") {
+    if (fadeIn) {
       this.fadeLevel -= step;
       if (this.fadeLevel < 0) { this.fadeLevel = 0; result = 2; }
     } else {
@@ -429,7 +923,9 @@ TimeLine.prototype.drawGroup = function (model, group, material, world, view, pr
   var texture = null;
   if (material.balloon) {
     var cell = row >= 0 ? this.cell(row, this.frame) : EMPTY_CELL;
-    texture = this.sprite.textureFor(row, row >= 0 ? cell.words : "", row >= 0 ? cell.s[0] : 1, textBackground);
+    // In mode 4 a balloon shows its words only while the camera looks at it.
+    var words = row >= 0 && (this._playerMode !== 4 || this.isBalloonFocused(row)) ? cell.words : "";
+    texture = this.sprite.textureFor(row, words, row >= 0 ? cell.s[0] : 1, textBackground);
   } else if (material.texture) {
     texture = material.texture.glTexture;
   }
@@ -452,20 +948,46 @@ TimeLine.prototype.drawGroup = function (model, group, material, world, view, pr
 
 // --- the page -------------------------------------------------------------------------------
 
+// A message over the canvas, for a page that cannot play.
+function showPlayerNotice(canvas, text) {
+  var notice = document.createElement("div");
+  notice.className = "varirer-notice";
+  notice.setAttribute("role", "alert");
+  notice.textContent = text;
+  notice.style.cssText = "position:fixed;left:0;top:0;right:0;bottom:0;display:flex;align-items:center;" +
+    "justify-content:center;padding:2em;background:#202020;color:#f0f0f0;font:1.2em sans-serif;" +
+    "text-align:center;white-space:pre-line;z-index:10";
+  (canvas && canvas.parentNode ? canvas.parentNode : document.body).appendChild(notice);
+  return notice;
+}
+
 // Starts the story of the page: the WebGL context on canvas, the story script's
-// VarirerWebPlayer with its models and sounds, the 30 ms tick and the clicks. With fullScreen
-// the canvas follows the window's size; the projection takes its aspect from the canvas.
+// VarirerWebPlayer with its models and sounds, a tick every 1/30 s paced by the browser's
+// animation frames (so a hidden tab does no work), and the reader's input: mouse, touch (a tap
+// is a click, one finger drags, two fingers swiped up or down turn the wheel), the wheel and the
+// arrow and W A S D keys. The canvas is as sharp as the screen (device pixel ratio); with
+// fullScreen it follows the window's size. The projection takes its aspect from the canvas.
 function startVarirerPlayer(canvas, canvas2D, fullScreen) {
+  if (window.location.protocol === "file:") {
+    showPlayerNotice(canvas, "このページはファイルから直接開くと再生できません。\n" +
+      "このフォルダーをHTTPサーバーで配信し、http:// のアドレスで開いてください。");
+    return null;
+  }
   var gl = canvas.getContext("webgl", { alpha: false, antialias: true }) ||
            canvas.getContext("experimental-webgl");
   if (!gl) {
-    console.error("WebGL is not available");
+    showPlayerNotice(canvas, "このブラウザーではWebGLが使えないため、再生できません。");
     return null;
   }
   _gl = gl;
+  if (!fullScreen) {
+    // The page's size in the reader's pixels; the canvas holds as many of the screen's.
+    canvas.style.width = canvas.width + "px";
+    canvas.style.height = canvas.height + "px";
+  }
   var resize = function () {
-    if (!fullScreen) return;
-    var w = Math.max(1, canvas.clientWidth), h = Math.max(1, canvas.clientHeight);
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
@@ -478,24 +1000,132 @@ function startVarirerPlayer(canvas, canvas2D, fullScreen) {
   gl.enable(gl.BLEND);
   // Colours blend by their alpha; the canvas itself stays opaque (its alpha is never lowered).
   gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ZERO, gl.ONE);
-  var program = createShaderProgram(gl);
+  var program;
+  try {
+    program = createShaderProgram(gl);
+  } catch (e) {
+    showPlayerNotice(canvas, "シェーダーのコンパイルに失敗したため、再生できません。\n" + e.message);
+    return null;
+  }
   var audio = document.createElement("audio");
   var ext = audio.canPlayType("audio/mpeg") ? ".mp3" : ".ogg";
   var models = [], audios = [];
   var player = new VarirerWebPlayer(models, audios, ext);
   player.start(gl, canvas, canvas2D, models, audios, program);
-  window.addEventListener("resize", resize);
-  canvas.addEventListener("mousedown", function (event) {
-    if (event.button !== 0) return;
-    var box = canvas.getBoundingClientRect();
-    var x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
-    var y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
-    player.click(x, y);
+
+  var lost = false;
+  canvas.addEventListener("webglcontextlost", function (event) {
+    event.preventDefault();
+    lost = true;
+    showPlayerNotice(canvas, "画面の描画が中断されました。ページを読み込み直してください。");
   });
-  setInterval(function () {
-    resize();
-    player.tick();
-  }, 30);
-  window.varirerPlayer = player;
+  canvas.addEventListener("webglcontextrestored", function () { window.location.reload(); });
+
+  // Canvas pixels of a pointer event, and how many of them make one of the reader's pixels.
+  var point = function (event) {
+    var box = canvas.getBoundingClientRect();
+    return {
+      x: Math.floor((event.clientX - box.left) * canvas.width / box.width),
+      y: Math.floor((event.clientY - box.top) * canvas.height / box.height),
+      scale: box.width > 0 ? canvas.width / box.width : 1
+    };
+  };
+  var touches = new Map(), swipe = null;
+  var meanY = function () {
+    var sum = 0;
+    touches.forEach(function (p) { sum += p.y; });
+    return sum / touches.size;
+  };
+  canvas.style.touchAction = "none";
+  canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+  canvas.addEventListener("pointerdown", function (event) {
+    try { canvas.setPointerCapture(event.pointerId); } catch (e) { /* no capture */ }
+    if (event.pointerType === "touch") {
+      touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (touches.size === 2) {
+        // A second finger turns the first one's drag into a swipe.
+        player.leftUp();
+        swipe = { y: meanY(), rest: 0 };
+      }
+      if (touches.size > 1) return;
+    }
+    var p = point(event);
+    if (event.button === 0) player.leftDown(p.x, p.y);
+    else if (event.button === 2) player.rightDown(p.x, p.y);
+  });
+  canvas.addEventListener("pointermove", function (event) {
+    if (event.pointerType === "touch" && touches.has(event.pointerId)) {
+      touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (swipe) {
+        // Two fingers swiped up turn the wheel towards the reader: 40 pixels a notch.
+        var y = meanY();
+        swipe.rest += y - swipe.y;
+        swipe.y = y;
+        while (Math.abs(swipe.rest) >= 40) {
+          var up = swipe.rest < 0;
+          swipe.rest += up ? 40 : -40;
+          player.wheel(up ? -120 : 120);
+        }
+        return;
+      }
+    }
+    var p = point(event);
+    player.mouseMove(p.x, p.y, p.scale);
+  });
+  var release = function (event) {
+    if (event.pointerType === "touch") {
+      touches.delete(event.pointerId);
+      if (touches.size < 2) swipe = null;
+      if (touches.size > 0) return;
+    }
+    // Browsers let a touch start sounds and open windows when it ends.
+    player.unlockAudio();
+    player.openPendingAddress();
+    if (event.button === 2) player.rightUp();
+    else player.leftUp();
+  };
+  canvas.addEventListener("pointerup", release);
+  canvas.addEventListener("pointercancel", release);
+  canvas.addEventListener("wheel", function (event) {
+    event.preventDefault();
+    var pixels = event.deltaY * (event.deltaMode === 1 ? 40 : event.deltaMode === 2 ? 800 : 1);
+    // 100 pixels of scrolling make one notch of 120; scrolling down turns towards the reader.
+    player.wheel(Math.round(-pixels * 120 / 100));
+  }, { passive: false });
+  var KEYS = { ArrowLeft: "left", KeyA: "left", ArrowRight: "right", KeyD: "right",
+               ArrowUp: "forward", KeyW: "forward", ArrowDown: "back", KeyS: "back" };
+  var onKey = function (down) {
+    return function (event) {
+      var which = KEYS[event.code] || KEYS[event.key];
+      if (down) {
+        player.unlockAudio();
+        player.openPendingAddress();
+      }
+      if (!which) return;
+      event.preventDefault();
+      player.key(which, down);
+    };
+  };
+  window.addEventListener("keydown", onKey(true));
+  window.addEventListener("keyup", onKey(false));
+  window.addEventListener("blur", function () {
+    ["left", "right", "forward", "back"].forEach(function (k) { player.key(k, false); });
+  });
+
+  // A tick every 1/30 s of the page's clock; at most a few at once after a pause.
+  var TICK = 1000 / 30, last = null, due = 0;
+  var frame = function () {
+    if (lost || player.stopped) return;
+    var now = performance.now();
+    due += last === null ? TICK : Math.min(now - last, 8 * TICK);
+    last = now;
+    while (due >= TICK) {
+      due -= TICK;
+      resize();
+      player.tick();
+    }
+    window.requestAnimationFrame(frame);
+  };
+  window.requestAnimationFrame(frame);
   return player;
 }
