@@ -100,9 +100,6 @@ class CArchive {
   // from one read.
   static constexpr std::size_t kWindowBytes = 1 << 20;
 
-  // Loading: whether the bytes come from a file as they are taken (rather than from memory).
-  bool StreamsFromFile() const { return fd_ >= 0; }
-
   std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
   std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }
 

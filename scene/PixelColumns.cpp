@@ -104,11 +104,4 @@ void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t 
   ColumnsToRows(columns, rows, width, height, channels, x0, x1, BestPixelKernel());
 }
 
-void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t width,
-                   std::size_t height, std::size_t channels, std::size_t x0, std::size_t x1,
-                   std::size_t y0, std::size_t y1) {
-  Transpose(columns, rows + y0 * width * channels, x1 - x0, height, channels, y0, y1, width, x0,
-            BestPixelKernel());
-}
-
 }  // namespace scene

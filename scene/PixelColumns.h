@@ -31,9 +31,5 @@ void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t 
 void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t width,
                    std::size_t height, std::size_t channels, std::size_t x0, std::size_t x1,
                    PixelKernel kernel);
-// The same for the image rows y0 to y1 - 1 only: the part of those columns that lands in them.
-void ColumnsToRows(const std::uint8_t* columns, std::uint8_t* rows, std::size_t width,
-                   std::size_t height, std::size_t channels, std::size_t x0, std::size_t x1,
-                   std::size_t y0, std::size_t y1);
 
 }  // namespace scene

@@ -3,7 +3,6 @@
 // using the fewest bytes one element can occupy, before the list is resized.
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "scene/Archive.h"
 #include "scene/CFace.h"
@@ -13,7 +12,6 @@
 #include "scene/CTimeLine.h"
 #include "scene/CTimeLineData.h"
 #include "scene/CWavData.h"
-#include "scene/ColumnLoading.h"
 #include "scene/DOrezErodoz3O.h"
 #include "scene/FormatVersion.h"
 #include "scene/PixelColumns.h"
@@ -28,9 +26,6 @@ constexpr std::size_t kMinInt32 = 4;
 constexpr std::size_t kMinFloat3 = 12;
 constexpr std::size_t kMinFloat4 = 16;
 constexpr std::size_t kMinMatrix = 64;
-// Images from this size on are converted on two threads while they are read from a file; below
-// it, a second thread costs more than it saves.
-constexpr std::size_t kOverlappedPixelBytes = 8u << 20;
 constexpr std::size_t kMinUv = 8;
 constexpr std::size_t kMinFace = 12;
 constexpr std::size_t kMinMaterial = 40;
@@ -143,14 +138,6 @@ void CMaterial::Serialize(CArchive& ar) {
     // Whole columns at a time, at most one loading window each.
     const std::size_t column = static_cast<std::size_t>(m_height) * m_channels;
     const std::size_t step = std::max<std::size_t>(1, CArchive::kWindowBytes / column);
-    if (ar.StreamsFromFile() && bytes >= kOverlappedPixelBytes &&
-        std::thread::hardware_concurrency() > 1) {
-      // A large image read from a file: converted on two threads while the next columns are read.
-      LoadColumnsToRows([&ar](std::uint8_t* to, std::size_t size) { ar.IoBytes(to, size); },
-                        pixels->data(), m_width, m_height, m_channels, step);
-      m_pixels = std::move(pixels);
-      return;
-    }
     for (std::size_t x0 = 0; x0 < static_cast<std::size_t>(m_width); x0 += step) {
       const std::size_t x1 = std::min<std::size_t>(m_width, x0 + step);
       ColumnsToRows(ar.Take((x1 - x0) * column), pixels->data(), m_width, m_height, m_channels,
