@@ -50,7 +50,7 @@ std::vector<std::string> EncoderArguments(const VideoSettings& settings,
                              "-row-mt", "1", "-crf", "30", "-b:v", "0", "-c:a", "libopus",
                              "-b:a", "128k", "-f", "webm"});
   } else {
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "18",
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18",
                              "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
                              "-f", "mp4"});
   }
