@@ -239,21 +239,34 @@ class SceneReader {
     }
   }
 
+  // The materials the placed meshes use, in the file's order; the importers add a default
+  // material of their own that no mesh may use, and it is left out.
   void ReadMaterials(scene::CModel& model, std::vector<scene::CMaterial>& materials) {
+    materialSlot_.assign(file_.mNumMaterials, -1);
+    for (const auto& flat : nodes_) {
+      for (unsigned k = 0; k < flat.node->mNumMeshes; ++k) {
+        const unsigned m = flat.node->mMeshes[k];
+        if (m >= file_.mNumMeshes || file_.mMeshes[m] == nullptr) continue;
+        const unsigned material = file_.mMeshes[m]->mMaterialIndex;
+        if (material < file_.mNumMaterials) materialSlot_[material] = 0;
+      }
+    }
     bool balloon = false;
-    materials.reserve(file_.mNumMaterials);
     for (unsigned i = 0; i < file_.mNumMaterials; ++i) {
+      if (materialSlot_[i] < 0) continue;
+      const auto slot = static_cast<std::int32_t>(materials.size());
+      materialSlot_[i] = slot;
       const aiMaterial* source = file_.mMaterials[i];
       scene::CMaterial material;
       material.m_diffuse = 0.8f;
       material.m_ambient = 0.6f;
       material.m_power = 5.0f;
       material.m_color = {1, 1, 1, 1};
-      if (source != nullptr) ReadMaterial(*source, i, material);
+      if (source != nullptr) ReadMaterial(*source, static_cast<unsigned>(slot), material);
       if (material.m_name == kBalloonMaterial) balloon = true;
       if (balloon) material.m_toonColor = {0.8f, 0.8f, 0.8f};
       if (platform::AsciiLower(material.m_name) == u"collision") {
-        model.m_collisionMaterial = model.m_firstMaterial + static_cast<std::int32_t>(i);
+        model.m_collisionMaterial = model.m_firstMaterial + slot;
       }
       materials.push_back(std::move(material));
     }
@@ -264,13 +277,15 @@ class SceneReader {
     if (source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) {
       material.m_name = platform::FromUtf8(name.C_Str());
     }
+    // glTF's base colour carries its alpha (which Assimp repeats as the opacity); the other
+    // formats give a diffuse colour and an opacity.
     aiColor4D colour(1, 1, 1, 1);
+    float opacity = 1.0f;
     if (source.Get(AI_MATKEY_BASE_COLOR, colour) != AI_SUCCESS) {
       if (source.Get(AI_MATKEY_COLOR_DIFFUSE, colour) != AI_SUCCESS) colour = {1, 1, 1, 1};
-    }
-    float opacity = 1.0f;
-    if (source.Get(AI_MATKEY_OPACITY, opacity) != AI_SUCCESS || !std::isfinite(opacity)) {
-      opacity = 1.0f;
+      if (source.Get(AI_MATKEY_OPACITY, opacity) != AI_SUCCESS || !std::isfinite(opacity)) {
+        opacity = 1.0f;
+      }
     }
     material.m_color = {colour.r, colour.g, colour.b, std::clamp(colour.a * opacity, 0.0f, 1.0f)};
     aiColor3D emissive(0, 0, 0);
@@ -439,10 +454,9 @@ class SceneReader {
     }
 
     const std::int32_t material =
-        model.m_firstMaterial + static_cast<std::int32_t>(std::min(
-                                    mesh.mMaterialIndex, file_.mNumMaterials > 0
-                                                             ? file_.mNumMaterials - 1
-                                                             : 0u));
+        model.m_firstMaterial +
+        (mesh.mMaterialIndex < materialSlot_.size() ? std::max(materialSlot_[mesh.mMaterialIndex], 0)
+                                                    : 0);
     const aiVector3D* uvs = mesh.mTextureCoords[0];
     const bool flip = !conversion_.leftHanded;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -572,6 +586,7 @@ class SceneReader {
   std::unordered_map<std::string, std::int32_t> nodeIndex_;
   std::unordered_map<std::string, std::int32_t> boneIndex_;
   std::vector<Bone> bones_;
+  std::vector<std::int32_t> materialSlot_;  // per material of the file: its place in the model's
   bool fileNormals_ = true;
   std::vector<std::vector<scene::Float3>> cornerNormals_;
 };

@@ -317,13 +317,14 @@ def doll():
     for p, n, uv, bone in vertices:
         out += struct.pack("<3f3f2f", *p, *n, *uv) + bytes([0]) + struct.pack("<i", bone)
         out += struct.pack("<f", 1.0)
-    # Left-handed with clockwise fronts, as the format draws them.
+    # Left-handed with clockwise fronts, as the format draws them: seen from outside, a, d, b
+    # turns clockwise once z points away from the viewer.
     triangles = []
     for r in range(len(rings) - 1):
         for k in range(4):
             a, b = r * 4 + k, r * 4 + (k + 1) % 4
             c, d = a + 4, b + 4
-            triangles += [(a, b, d), (a, d, c)]
+            triangles += [(a, d, b), (a, c, d)]
     body, face = triangles[:24], triangles[24:]
     out += struct.pack("<i", len(triangles) * 3)
     for t in body + face:

@@ -122,6 +122,7 @@ ordered_json ModelJson(const scene::DOrezErodoz3O& scene, const scene::CModel& m
     ordered_json g;
     g["material"] = group.material;
     g["vertices"] = group.vertices.size();
+    if (!group.palette.empty()) g["palette"] = group.palette;
     if (full) g["data"] = DrawDataJson(group);
     groups.push_back(std::move(g));
   }
