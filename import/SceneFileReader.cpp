@@ -24,6 +24,7 @@
 #include "import/FolderFiles.h"
 #include "import/LoaderMQO.h"
 #include "import/Normals.h"
+#include "import/PmxCheck.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
@@ -603,6 +604,26 @@ bool ReadWholeFile(const std::filesystem::path& file, std::vector<char>& bytes) 
   }
 }
 
+// Reads the file with the importer (which has its folder-bound file access already). A VRM
+// avatar is binary glTF under its own extension, which Assimp does not know by name; a PMX file
+// is walked first, since Assimp's PMX reader follows the file's counts and indices unchecked.
+// bytes keeps what was read into memory; reason receives why nothing was read.
+const aiScene* ReadScene(Assimp::Importer& importer, const std::filesystem::path& file,
+                         unsigned steps, std::vector<char>& bytes, std::string& reason) {
+  const std::string extension = platform::ExtensionLower(file);
+  if (extension == "vrm" || extension == "pmx") {
+    if (!ReadWholeFile(file, bytes)) {
+      reason = "the file cannot be read";
+      return nullptr;
+    }
+    if (extension == "vrm") return importer.ReadFileFromMemory(bytes.data(), bytes.size(), steps, "glb");
+    if (!CheckPmx(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &reason)) {
+      return nullptr;
+    }
+  }
+  return importer.ReadFile(file.string(), steps);
+}
+
 }  // namespace
 
 int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
@@ -620,18 +641,12 @@ int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::
   // Left as written in the file: the conversion below reads the unit scale factor itself.
   importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
   const unsigned steps = aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;
-  const aiScene* read = nullptr;
-  if (platform::ExtensionLower(file) == "vrm") {
-    // A VRM avatar is binary glTF under its own extension, which Assimp does not know by name.
-    if (!ReadWholeFile(absolute, bytes)) return kLoadCannotOpen;
-    read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), steps, "glb");
-  } else {
-    read = importer.ReadFile(absolute.string(), steps);
-  }
+  std::string refused;
+  const aiScene* read = ReadScene(importer, absolute, steps, bytes, refused);
   if (read == nullptr || read->mRootNode == nullptr ||
       (read->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0) {
     if (reason != nullptr) {
-      *reason = importer.GetErrorString();
+      *reason = refused.empty() ? importer.GetErrorString() : refused;
       if (reason->empty()) *reason = "the file holds no scene";
     }
     return kLoadSceneUnreadable;
@@ -693,13 +708,8 @@ std::vector<std::string> SceneFileCompanions(const std::filesystem::path& file) 
   Assimp::Importer importer;
   importer.SetIOHandler(new FolderFiles(folder, &opened));
   std::vector<char> bytes;
-  const aiScene* read = nullptr;
-  if (platform::ExtensionLower(absolute) == "vrm") {
-    if (!ReadWholeFile(absolute, bytes)) return names;
-    read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "glb");
-  } else {
-    read = importer.ReadFile(absolute.string(), 0);
-  }
+  std::string reason;
+  const aiScene* read = ReadScene(importer, absolute, 0, bytes, reason);
   if (read == nullptr) return names;
   auto add = [&](const std::filesystem::path& path) {
     if (!IsInsideFolder(path, folder)) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -432,6 +433,48 @@ TEST(SceneFileTest, APmxCharacterKeepsItsMaterialsTextureAndSkeletonAtCharacterS
     const scene::Float3 q = model.m_vertices[face.m_indices[1]];
     const float x = (p.x + q.x) / 2, z = (p.z + q.z) / 2;
     EXPECT_GT(x * face.m_normal.x + z * face.m_normal.z, 0.0f);
+  }
+}
+
+// Assimp's PMX reader follows the file's counts and indices without looking; the walk before it
+// refuses each of these one-number changes to the doll, which would make it read outside its
+// lists, and the file is never handed over.
+TEST(SceneFileTest, APmxFileWhoseCountsOrIndicesLieIsRefusedBeforeAssimpReadsIt) {
+  std::ifstream in(kModels / "doll.pmx", std::ios::binary);
+  const std::string doll((std::istreambuf_iterator<char>(in)), {});
+  struct Case {
+    std::size_t offset;    // of an int32 in the doll's layout
+    std::int32_t was, now;
+    const char* why;
+  };
+  // Header 17 bytes and four names (49); 20 vertices of 41 bytes; 96 indices; one texture name;
+  // two materials of 108 bytes; then the bones.
+  for (const Case& c : {Case{1285, 2, 8, "PMX: a count runs past the end of the file"},
+                        Case{877, 0, 20, "PMX: a face names a vertex that is not there"},
+                        Case{86, 0, 2, "PMX: a vertex names a bone that is not there"},
+                        Case{1378, -1, 1, "PMX: a material names a texture that is not there"},
+                        Case{1393, 72, 100, "PMX: the materials claim more faces than there are"},
+                        Case{1545, -1, 1, "PMX: a bone is its own ancestor"},
+                        Case{49, 20, 0x7fffffff, "PMX: a count runs past the end of the file"}}) {
+    std::string bytes = doll;
+    std::int32_t was = 0;
+    std::memcpy(&was, bytes.data() + c.offset, 4);
+    ASSERT_EQ(was, c.was) << c.why;
+    std::memcpy(bytes.data() + c.offset, &c.now, 4);
+    test::TempDir dir;
+    std::string reason;
+    LoadedModel loaded = Read(dir.Write("doll.pmx", bytes), &reason);
+    EXPECT_EQ(loaded.result, kLoadSceneUnreadable) << c.why;
+    EXPECT_EQ(reason, c.why);
+  }
+  // Cut short anywhere: refused, never read past the end.
+  for (const std::size_t size : {std::size_t{3}, std::size_t{60}, doll.size() / 2, doll.size() - 1}) {
+    test::TempDir dir;
+    std::string reason;
+    EXPECT_EQ(Read(dir.Write("doll.pmx", doll.substr(0, size)), &reason).result,
+              kLoadSceneUnreadable)
+        << size;
+    EXPECT_TRUE(reason.starts_with("PMX: ")) << reason;
   }
 }
 
