@@ -223,7 +223,9 @@ class SceneReader {
   }
 
   bool fileNormals() const { return fileNormals_; }
-  const std::vector<std::vector<scene::Float3>>& cornerNormals() const { return cornerNormals_; }
+  // The file's normal of every vertex of the model (vertices are joined only where their normals
+  // agree, so each has one); filled when fileNormals().
+  const std::vector<scene::Float3>& vertexNormals() const { return vertexNormals_; }
 
  private:
   void CheckSizes() {
@@ -401,7 +403,7 @@ class SceneReader {
     model.m_vertexBones.reserve(vertexCount);
     model.m_vertexWeights.reserve(vertexCount);
     model.m_faces.reserve(faceCount);
-    if (fileNormals_) cornerNormals_.reserve(faceCount);
+    if (fileNormals_) vertexNormals_.reserve(vertexCount);
 
     for (std::size_t n = 0; n < nodes_.size(); ++n) {
       const aiNode* node = nodes_[n].node;
@@ -422,6 +424,14 @@ class SceneReader {
     for (unsigned v = 0; v < vertices; ++v) {
       const aiVector3D p = place * mesh.mVertices[v];
       model.m_vertices.push_back({p.x, p.y, p.z});
+    }
+    if (fileNormals_) {
+      for (unsigned v = 0; v < vertices; ++v) {
+        aiVector3D n = normalMatrix * mesh.mNormals[v];
+        const float length = n.Length();
+        if (length > 0.0f && std::isfinite(length)) n /= length;
+        vertexNormals_.push_back({n.x, n.y, n.z});
+      }
     }
 
     std::vector<BoneWeights> weights(mesh.mNumBones > 0 ? vertices : 0);
@@ -486,17 +496,6 @@ class SceneReader {
             const aiVector3D& uv = uvs[corners[i]];
             out.m_uvs.push_back({uv.x, 1.0f - uv.y});
           }
-        }
-        if (fileNormals_) {
-          std::vector<scene::Float3> normals;
-          normals.reserve(count);
-          for (unsigned i = 0; i < count; ++i) {
-            aiVector3D n = normalMatrix * mesh.mNormals[corners[i]];
-            const float length = n.Length();
-            if (length > 0.0f && std::isfinite(length)) n /= length;
-            normals.push_back({n.x, n.y, n.z});
-          }
-          cornerNormals_.push_back(std::move(normals));
         }
         model.m_faces.push_back(std::move(out));
       }
@@ -589,7 +588,7 @@ class SceneReader {
   std::vector<Bone> bones_;
   std::vector<std::int32_t> materialSlot_;  // per material of the file: its place in the model's
   bool fileNormals_ = true;
-  std::vector<std::vector<scene::Float3>> cornerNormals_;
+  std::vector<scene::Float3> vertexNormals_;
 };
 
 bool ReadWholeFile(const std::filesystem::path& file, std::vector<char>& bytes) {
@@ -624,6 +623,29 @@ const aiScene* ReadScene(Assimp::Importer& importer, const std::filesystem::path
   return importer.ReadFile(file.string(), steps);
 }
 
+// The file's own normals at every face corner, with each face's normal from its first three
+// corners as the facet rule makes it. The faces meeting at a corner are not gathered: the file
+// has already decided how its faces meet.
+void FileNormals(scene::CModel& model, const std::vector<scene::Float3>& normals) {
+  for (auto& face : model.m_faces) {
+    const auto& at = face.m_indices;
+    if (at.size() >= 3) {
+      const scene::Float3 p0 = model.m_vertices[at[0]], p1 = model.m_vertices[at[1]],
+                          p2 = model.m_vertices[at[2]];
+      const float ax = p0.x - p1.x, ay = p0.y - p1.y, az = p0.z - p1.z;
+      const float bx = p0.x - p2.x, by = p0.y - p2.y, bz = p0.z - p2.z;
+      scene::Float3 n{ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx};
+      const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+      if (length > 0.0f) n = {n.x / length, n.y / length, n.z / length};
+      face.m_normal = n;
+    }
+    face.m_corners.resize(at.size());
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      face.m_corners[k].normal = normals[static_cast<std::size_t>(at[k])];
+    }
+  }
+}
+
 }  // namespace
 
 int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
@@ -640,7 +662,7 @@ int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::
   importer.SetIOHandler(new FolderFiles(folder));  // the importer owns it
   // Left as written in the file: the conversion below reads the unit scale factor itself.
   importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
-  const unsigned steps = aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;
+  const unsigned steps = ScenePostProcessing();
   std::string refused;
   const aiScene* read = ReadScene(importer, absolute, steps, bytes, refused);
   if (read == nullptr || read->mRootNode == nullptr ||
@@ -668,16 +690,12 @@ int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::
     return kLoadTooLarge;
   }
 
-  made.m_facet = reader.fileNormals() ? kSharedVertexFacet : kDefaultFacet;
-  ComputeNormals(made);
   if (reader.fileNormals()) {
-    const auto& normals = reader.cornerNormals();
-    for (std::size_t f = 0; f < made.m_faces.size() && f < normals.size(); ++f) {
-      auto& corners = made.m_faces[f].m_corners;
-      for (std::size_t k = 0; k < corners.size() && k < normals[f].size(); ++k) {
-        corners[k].normal = normals[f][k];
-      }
-    }
+    made.m_facet = kSharedVertexFacet;
+    FileNormals(made, reader.vertexNormals());
+  } else {
+    made.m_facet = kDefaultFacet;
+    ComputeNormals(made);
   }
   for (auto& material : materials) scene.m_materials.push_back(std::move(material));
   if (gpu::Failed(BuildDrawLists(made, scene.m_device.get()))) {
@@ -697,6 +715,10 @@ int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::
 }  // namespace importer
 
 namespace importer {
+
+unsigned ScenePostProcessing() {
+  return aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;
+}
 
 std::vector<std::string> SceneFileCompanions(const std::filesystem::path& file) {
   std::vector<std::string> names;

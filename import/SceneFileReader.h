@@ -50,6 +50,10 @@ inline constexpr double kAnimationFramesPerSecond = 30.0;
 int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
                   std::string* reason = nullptr, const SceneFileLimits& limits = {});
 
+// The Assimp post-processing steps ReadSceneFile asks for (aiPostProcessSteps flags): vertices
+// that agree in everything joined, so that faces share them, and the scene validated.
+unsigned ScenePostProcessing();
+
 // The files a scene file needs beside it, as names relative to its folder ('/' separated), each
 // once: what Assimp opens while reading it (a glTF's buffers, an OBJ's material library) and the
 // image files its materials name inside its folder. Empty when the file cannot be read.
