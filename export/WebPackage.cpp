@@ -106,7 +106,10 @@ void ExportWebPackage(const WebExportJob& job, const scene::DOrezErodoz3O& scene
   const std::size_t materials = scene.m_materials.size();
   for (std::size_t i = 0; i < materials; ++i) {
     const scene::CMaterial& material = scene.m_materials[i];
-    if (!material.m_texture.empty()) importer::CopyTextureFile(material, folder);
+    // A texture embedded in its model has no file to copy: its pixels are written instead.
+    if (!material.m_texture.empty() && !importer::CopyTextureFile(material, folder)) {
+      importer::WriteTexturePixels(material, folder);
+    }
     if (!material.m_toonTexture.empty()) importer::CopyToonTextureFile(material, folder);
     progress = static_cast<float>(i) / static_cast<float>(materials) * 10 + 90;
   }

@@ -15,6 +15,7 @@
 #include "import/LoaderMQO.h"
 #include "import/ModelFormats.h"
 #include "import/SceneFileReader.h"
+#include "import/Texture.h"
 #include "platform/Encoding.h"
 
 namespace importer {
@@ -179,6 +180,17 @@ TEST(SceneFileTest, PlacesEveryMeshByItsNodeAndDecodesTheEmbeddedTexture) {
   EXPECT_EQ((*wood.m_pixels)[0], 255);
   EXPECT_EQ((*wood.m_pixels)[1], 0);
   EXPECT_TRUE(wood.m_textureView);
+  // An export has no image file to copy for it, and writes its pixels instead.
+  test::TempDir exported;
+  fs::create_directories(exported.path() / "models");
+  EXPECT_FALSE(CopyTextureFile(wood, exported.path()));
+  ASSERT_TRUE(WriteTexturePixels(wood, exported.path()));
+  scene::CMaterial reread;
+  reread.m_texture = u"prop_0.png";
+  reread.m_textureFolder = platform::FromUtf8((exported.path() / "models").string());
+  LoadTexture(reread, loaded.device.get());
+  ASSERT_TRUE(reread.m_pixels);
+  EXPECT_EQ(*reread.m_pixels, *wood.m_pixels);
   // Glass: base colour with its alpha, emissive strength, no texture.
   const scene::CMaterial& glass = materials[1];
   EXPECT_NEAR(glass.m_color.w, 0.5f, 1e-6f);
