@@ -49,10 +49,10 @@ struct TooLarge {
   const char* what;
 };
 
-// The file's units and handedness.
+// The file's units. Assimp hands every format over right-handed with y up (it turns PMX files,
+// which are left-handed, itself).
 struct Conversion {
   float metresPerUnit = 1.0f;
-  bool leftHanded = false;  // already left-handed: z is kept and faces keep their corner order
 };
 
 Conversion ConversionOf(const std::filesystem::path& file, const aiScene& scene) {
@@ -60,7 +60,6 @@ Conversion ConversionOf(const std::filesystem::path& file, const aiScene& scene)
   const std::string extension = platform::ExtensionLower(file);
   if (extension == "pmx") {
     c.metresPerUnit = kPmxMetresPerUnit;
-    c.leftHanded = true;
   } else if (extension == "fbx") {
     // The unit scale factor counts centimetres per file unit.
     double unit = 1.0;
@@ -78,14 +77,13 @@ Conversion ConversionOf(const std::filesystem::path& file, const aiScene& scene)
 // Column-vector matrices, as Assimp keeps them.
 using Matrix = aiMatrix4x4;
 
-// The matrix taking the file's coordinates to the model's: a uniform scale, then z negated for a
-// right-handed file.
+// The matrix taking the file's coordinates to the model's: a uniform scale, and z negated.
 Matrix ConversionMatrix(const Conversion& c) {
   const float s = c.metresPerUnit * kModelUnitsPerMetre;
   Matrix m;
   m.a1 = s;
   m.b2 = s;
-  m.c3 = c.leftHanded ? s : -s;
+  m.c3 = -s;
   return m;
 }
 
@@ -202,7 +200,6 @@ class SceneReader {
         limits_(limits),
         folder_(std::move(folder)),
         title_(std::move(title)),
-        conversion_(conversion),
         convert_(ConversionMatrix(conversion)),
         unconvert_(Matrix(convert_).Inverse()) {}
 
@@ -469,7 +466,6 @@ class SceneReader {
         (mesh.mMaterialIndex < materialSlot_.size() ? std::max(materialSlot_[mesh.mMaterialIndex], 0)
                                                     : 0);
     const aiVector3D* uvs = mesh.mTextureCoords[0];
-    const bool flip = !conversion_.leftHanded;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
       const aiFace& face = mesh.mFaces[f];
       if (face.mNumIndices < 3 || face.mIndices == nullptr) continue;  // points and lines
@@ -487,7 +483,8 @@ class SceneReader {
           corners = {face.mIndices[0], face.mIndices[piece + 1], face.mIndices[piece + 2], 0};
           count = 3;
         }
-        if (flip) std::reverse(corners.begin(), corners.begin() + count);
+        // z is negated: the corner order turns the other way, so that the front stays in front.
+        std::reverse(corners.begin(), corners.begin() + count);
         scene::CFace out;
         out.m_material = material;
         for (unsigned i = 0; i < count; ++i) {
@@ -578,7 +575,6 @@ class SceneReader {
   const SceneFileLimits& limits_;
   std::filesystem::path folder_;
   std::u16string title_;
-  Conversion conversion_;
   Matrix convert_;
   Matrix unconvert_;
   std::vector<FlatNode> nodes_;

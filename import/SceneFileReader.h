@@ -11,10 +11,11 @@
 // Units and axes: the file's units become metres (glTF, VRM, OBJ: 1 unit = 1 m; FBX: its unit
 // scale factor, centimetres when it names none; Collada: its <unit meter>; PMX: 1 unit = 8 cm),
 // and one metre becomes 150 model units, so that a 1.6 m character stands 240 units tall beside
-// the demo's characters (about 250). The files' right-handed, y-up axes become the model's
-// left-handed ones by negating z (x to the right and y up stay), and each face's corner order is
-// reversed so that its front stays in front; a character that faces +z in its file (glTF's
-// forward) faces the editor's camera. PMX files are left-handed already and keep their z.
+// the demo's characters (about 250). The files' right-handed, y-up axes (Assimp turns PMX's
+// left-handed ones so) become the model's left-handed ones by negating z (x to the right and y up
+// stay), and each face's corner order is reversed so that its front stays in front: a character
+// that faces +z in its file (glTF's forward) faces the editor's camera, as does a PMX character
+// (which faces -z in its own left-handed file).
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -10,7 +10,7 @@
   crate.obj + .mtl     a cube of six quads without normals, textured by crate.png beside it
   escape.obj + .mtl    a triangle whose material names textures outside its folder
   chain.glb            a 60-bone chain with an animation "Bend" (every bone turns 3 degrees)
-  doll.pmx             a PMX character: two bones, two materials, one with a texture
+  doll.pmx             a PMX character: two bones, two materials, the textured one on its front
 
 usage: scenegen.py OUTPUT_FOLDER
 """
@@ -319,13 +319,14 @@ def doll():
         out += struct.pack("<f", 1.0)
     # Left-handed with clockwise fronts, as the format draws them: seen from outside, a, d, b
     # turns clockwise once z points away from the viewer.
-    triangles = []
+    # The face is the side at -z: the front of an MMD character, which looks towards -z.
+    body, face = [], []
     for r in range(len(rings) - 1):
         for k in range(4):
             a, b = r * 4 + k, r * 4 + (k + 1) % 4
             c, d = a + 4, b + 4
-            triangles += [(a, d, b), (a, c, d)]
-    body, face = triangles[:24], triangles[24:]
+            (face if k == 0 else body).extend([(a, d, b), (a, c, d)])
+    triangles = body + face
     out += struct.pack("<i", len(triangles) * 3)
     for t in body + face:
         out += struct.pack("<3i", *t)

@@ -217,6 +217,9 @@ TEST(SceneFileTest, PlacesEveryMeshByItsNodeAndDecodesTheEmbeddedTexture) {
       EXPECT_NEAR(top, 2.0f * kUnits, 0.01f);
     }
   }
+  // The board faces +z in its file: towards the camera here.
+  for (const auto& v : model.m_drawGroups[0].vertices) EXPECT_NEAR(v.normal[2], -1.0f, 1e-6f);
+  for (const auto& face : model.m_faces) EXPECT_NEAR(face.m_normal.z, -1.0f, 1e-6f);
   // Texture coordinates counted from the top: the board's top corners have v = 0.
   for (const auto& v : model.m_drawGroups[0].vertices) {
     EXPECT_NEAR(v.uv[1], v.position[1] > 1.0f ? 0.0f : 1.0f, 1e-6f);
@@ -439,8 +442,11 @@ TEST(SceneFileTest, APmxCharacterKeepsItsMaterialsTextureAndSkeletonAtCharacterS
     EXPECT_EQ(bone, model.m_vertices[v].y < 0.5f * kUnits ? 0.0f : 1.0f) << v;
     EXPECT_EQ(model.m_vertexWeights[v].x, 1.0f);
   }
-  // Fronts outwards, as in every other format.
+  // The face looks at the camera, and every front looks outwards, as in every other format.
   for (const auto& face : model.m_faces) {
+    if (face.m_material == model.m_firstMaterial + 1) {
+      EXPECT_LT(face.m_normal.z, -0.99f);
+    }
     const scene::Float3 p = model.m_vertices[face.m_indices[0]];
     const scene::Float3 q = model.m_vertices[face.m_indices[1]];
     const float x = (p.x + q.x) / 2, z = (p.z + q.z) / 2;
@@ -462,7 +468,7 @@ TEST(SceneFileTest, APmxFileWhoseCountsOrIndicesLieIsRefusedBeforeAssimpReadsIt)
   // Header 17 bytes and four names (49); 20 vertices of 41 bytes; 96 indices; one texture name;
   // two materials of 108 bytes; then the bones.
   for (const Case& c : {Case{1285, 2, 8, "PMX: a count runs past the end of the file"},
-                        Case{877, 0, 20, "PMX: a face names a vertex that is not there"},
+                        Case{877, 1, 20, "PMX: a face names a vertex that is not there"},
                         Case{86, 0, 2, "PMX: a vertex names a bone that is not there"},
                         Case{1378, -1, 1, "PMX: a material names a texture that is not there"},
                         Case{1393, 72, 100, "PMX: the materials claim more faces than there are"},
