@@ -34,6 +34,11 @@ const std::filesystem::path& Folder() {
 
 }  // namespace
 
+// Assimp (from the system, not built with the sanitizers) loses a few bytes on some malformed
+// files; that is its own fault and no fault of ours, so the leak check passes over what Assimp
+// allocates, and still watches everything else.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static scene::DOrezErodoz3O* scene = [] {
     platform::SetMessageHandler([](std::u16string_view) {});
