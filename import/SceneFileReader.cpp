@@ -7,6 +7,8 @@
 #include <assimp/scene.h>
 #include <stb_image.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -599,6 +602,33 @@ bool ReadWholeFile(const std::filesystem::path& file, std::vector<char>& bytes) 
   }
 }
 
+// Whether a glTF document (its JSON) can be handed to Assimp. Assimp 5.2 follows a skin's inverse
+// bind matrices without looking whether the skin names any (glTF lets it leave them out, meaning
+// identities), and crashes on one that does not; such a skin is refused with a reason instead.
+bool CheckGltfJson(std::string_view json, std::string& reason) {
+  const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) return true;  // Assimp says what is wrong
+  const auto skins = document.find("skins");
+  if (skins == document.end() || !skins->is_array()) return true;
+  for (const auto& skin : *skins) {
+    if (!skin.is_object() || !skin.contains("inverseBindMatrices")) {
+      reason = "glTF: a skin without inverse bind matrices, which Assimp cannot read";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The JSON of a binary glTF file: the first chunk after the 12-byte header.
+std::string_view GlbJson(const std::vector<char>& bytes) {
+  if (bytes.size() < 20) return {};
+  std::uint32_t length = 0, type = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  std::memcpy(&type, bytes.data() + 16, 4);
+  if (type != 0x4E4F534Au || length > bytes.size() - 20) return {};
+  return {bytes.data() + 20, length};
+}
+
 // Reads the file with the importer (which has its folder-bound file access already). A VRM
 // avatar is binary glTF under its own extension, which Assimp does not know by name; a PMX file
 // is walked first, since Assimp's PMX reader follows the file's counts and indices unchecked.
@@ -606,15 +636,21 @@ bool ReadWholeFile(const std::filesystem::path& file, std::vector<char>& bytes) 
 const aiScene* ReadScene(Assimp::Importer& importer, const std::filesystem::path& file,
                          unsigned steps, std::vector<char>& bytes, std::string& reason) {
   const std::string extension = platform::ExtensionLower(file);
-  if (extension == "vrm" || extension == "pmx") {
+  const bool gltf = extension == "gltf", glb = extension == "glb" || extension == "vrm";
+  if (gltf || glb || extension == "pmx") {
     if (!ReadWholeFile(file, bytes)) {
       reason = "the file cannot be read";
       return nullptr;
     }
-    if (extension == "vrm") return importer.ReadFileFromMemory(bytes.data(), bytes.size(), steps, "glb");
-    if (!CheckPmx(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &reason)) {
+    if (extension == "pmx") {
+      if (!CheckPmx(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &reason)) {
+        return nullptr;
+      }
+    } else if (!CheckGltfJson(gltf ? std::string_view(bytes.data(), bytes.size()) : GlbJson(bytes),
+                              reason)) {
       return nullptr;
     }
+    if (extension == "vrm") return importer.ReadFileFromMemory(bytes.data(), bytes.size(), steps, "glb");
   }
   return importer.ReadFile(file.string(), steps);
 }

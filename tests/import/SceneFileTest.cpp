@@ -339,6 +339,24 @@ TEST(SceneFileTest, AFileAssimpCannotReadFailsWithItsReasonAndAddsNothing) {
             kLoadCannotOpen);
 }
 
+// glTF lets a skin leave out its inverse bind matrices; Assimp crashes on such a skin, so it is
+// refused before Assimp reads the file, in text and binary glTF alike.
+TEST(SceneFileTest, ASkinWithoutInverseBindMatricesIsRefusedBeforeAssimpReadsIt) {
+  for (const char* name : {"arm.gltf", "arm.glb"}) {
+    std::ifstream in(kModels / name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t at = bytes.find("\"inverseBindMatrices\"");
+    ASSERT_NE(at, std::string::npos) << name;
+    bytes.replace(at, 21, "\"inverseBindMatrixes\"");  // same length: the GLB chunks still fit
+    test::TempDir dir;
+    fs::copy_file(kModels / "arm.bin", dir.path() / "arm.bin");
+    std::string reason;
+    LoadedModel loaded = Read(dir.Write(name, bytes), &reason);
+    EXPECT_EQ(loaded.result, kLoadSceneUnreadable) << name;
+    EXPECT_EQ(reason, "glTF: a skin without inverse bind matrices, which Assimp cannot read");
+  }
+}
+
 TEST(SceneFileTest, LimitsRefuseAModelBeforeItIsMade) {
   struct Case {
     SceneFileLimits limits;
