@@ -607,7 +607,12 @@ bool ReadWholeFile(const std::filesystem::path& file, std::vector<char>& bytes) 
 // identities), and crashes on one that does not; such a skin is refused with a reason instead.
 bool CheckGltfJson(std::string_view json, std::string& reason) {
   const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) return true;  // Assimp says what is wrong
+  if (document.is_discarded() || !document.is_object()) {
+    // Assimp's own reader takes more than JSON allows (such as text that is not UTF-8) and then
+    // goes on to the same faults: what is not JSON is not handed over.
+    reason = "glTF: the document is not JSON";
+    return false;
+  }
   const auto skins = document.find("skins");
   if (skins == document.end() || !skins->is_array()) return true;
   for (const auto& skin : *skins) {
