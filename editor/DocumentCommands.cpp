@@ -6,6 +6,7 @@
 #include "editor/DocumentOpen.h"
 #include "editor/UndoHistory.h"
 #include "import/LoaderMQO.h"
+#include "import/ModelFormats.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -91,12 +92,13 @@ FileError SaveDocumentAs(const fs::path& path, scene::DOrezErodoz3O& scene, scen
 bool ImportModel(const fs::path& file, const fs::path& storedRelativeTo,
                  scene::DOrezErodoz3O& scene, std::string* failure) {
   scene.m_models.emplace_back();
+  std::string reason;
   const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
-                                                   scene.m_models.back());
+                                                   scene.m_models.back(), &reason);
   if (result != importer::kLoadOk) {
     scene.m_models.back().ReleaseGraphics();
     scene.m_models.pop_back();
-    if (failure) *failure = ModelReadReason(file, result);
+    if (failure) *failure = ModelReadReason(file, result, reason);
     return false;
   }
   const std::size_t index = scene.m_models.size() - 1;
@@ -106,10 +108,7 @@ bool ImportModel(const fs::path& file, const fs::path& storedRelativeTo,
   return true;
 }
 
-bool IsModelFileName(const fs::path& file) {
-  const std::string extension = platform::ExtensionLower(file);
-  return extension == "mqo" || extension == "mrba";
-}
+bool IsModelFileName(const fs::path& file) { return importer::IsModelFileName(file); }
 
 ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFolder,
                               scene::DOrezErodoz3O& scene, scene::RowList& rows) {
@@ -132,7 +131,8 @@ ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFold
 
   if (!IsModelFileName(file)) {
     outcome.unsupported = true;
-    outcome.failure = "not a model file the editor reads (.mqo, .mrba)";
+    outcome.failure =
+        "not a model file the editor reads (.mqo, .mrba, .gltf, .glb, .vrm, .fbx, .obj, .dae, .pmx)";
     return outcome;
   }
   if (ImportModel(file, documentFolder, scene, &outcome.failure)) {

@@ -46,8 +46,10 @@ inline constexpr std::u16string_view kRemoveModelQuestion =
 inline constexpr std::u16string_view kDocumentFilter = u"Vurur Varirerファイル(*.varirer)";
 inline constexpr std::u16string_view kDocumentSuffix = u"varirer";
 inline constexpr std::u16string_view kImportFilter =
-    u"対応している全ての形式(*.mqo *.mrba);;Metasequoiaファイル(*.mqo);;"
-    u"VururBoneAnimationファイル(*.mrba)";
+    u"対応している全ての形式(*.mqo *.mrba *.gltf *.glb *.vrm *.fbx *.obj *.dae *.pmx);;"
+    u"Metasequoiaファイル(*.mqo);;VururBoneAnimationファイル(*.mrba);;"
+    u"glTFファイル(*.gltf *.glb);;VRMファイル(*.vrm);;FBXファイル(*.fbx);;"
+    u"OBJファイル(*.obj);;Colladaファイル(*.dae);;PMXファイル(*.pmx)";
 inline constexpr std::u16string_view kImportSuffix = u"mqo";
 // Name of the camera row an import into an empty scene creates.
 inline constexpr std::u16string_view kCameraRowName = u"カメラ初期位置";
@@ -91,7 +93,8 @@ FileError SaveDocumentAs(
     std::unique_ptr<engine::audio::CAudio>& audio,
     const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
-// True when the file's extension is one the import reads: mqo or mrba, in any case.
+// True when the file's extension is one the import reads, in any case: mqo, mrba, gltf, glb, vrm,
+// fbx, obj, dae or pmx.
 bool IsModelFileName(const std::filesystem::path& file);
 
 // Import after the file dialog (the chosen path) into the document whose folder is given.
@@ -100,7 +103,7 @@ struct ImportOutcome {
   bool cameraFailed = false;  // ... and the camera model could not be read: show
                               // kCameraReadFailedText (the import goes on with the chosen file)
   bool imported = false;      // the chosen model and its row were added
-  bool unsupported = false;   // the extension is neither mqo nor mrba: nothing of it was read
+  bool unsupported = false;   // the extension is not a model file's: nothing of it was read
   std::string failure;        // why the chosen file was not imported; empty when it was
   // The document changed (camera or model added): the shell marks it modified. Either way it
   // notifies every view with the "imported" hint.

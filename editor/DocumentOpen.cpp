@@ -41,12 +41,15 @@ struct StorySettings {
 
 }  // namespace
 
-std::string ModelReadReason(const std::filesystem::path& file, int code) {
+std::string ModelReadReason(const std::filesystem::path& file, int code,
+                            const std::string& detail) {
   std::error_code ec;
   if (code == importer::kLoadCannotOpen && !std::filesystem::exists(file, ec)) {
     return "no such file";
   }
-  return std::string(importer::LoadResultText(code));
+  std::string reason(importer::LoadResultText(code));
+  if (!detail.empty()) reason += ": " + detail;
+  return reason;
 }
 
 bool HasDocumentExtension(const std::filesystem::path& path) {
@@ -120,12 +123,13 @@ OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::filesystem::path file = ModelFilePath(folder, k, files[k]);
     scene.m_models.emplace_back();
+    std::string reason;
     const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
-                                                     scene.m_models.back());
+                                                     scene.m_models.back(), &reason);
     if (result != importer::kLoadOk) {
       outcome.status = OpenStatus::ModelFailed;
       outcome.failedModel = file;
-      outcome.message = ModelReadReason(file, result);
+      outcome.message = ModelReadReason(file, result, reason);
       return outcome;
     }
   }

@@ -46,8 +46,10 @@ std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder,
                                     std::u16string_view entry);
 
 // Why the model file at file was not read (a result code of the model reader other than 0), for
-// the message that names it: "no such file" when it is not there, else the reader's reason.
-std::string ModelReadReason(const std::filesystem::path& file, int code);
+// the message that names it: "no such file" when it is not there, else the reader's reason,
+// followed by detail (Assimp's own words for a scene file) when there is one.
+std::string ModelReadReason(const std::filesystem::path& file, int code,
+                            const std::string& detail = {});
 
 // Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
 // WAV file of documentFolder/soundFolder through the output openOutput opens.

@@ -6,6 +6,8 @@
 #include <regex>
 #include <system_error>
 
+#include "import/ModelFormats.h"
+#include "import/SceneFileReader.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 
@@ -59,6 +61,7 @@ bool IsInside(const fs::path& file, const fs::path& folder) {
 }
 
 std::vector<std::string> ModelTextureNames(const fs::path& modelFile) {
+  if (importer::IsSceneFileName(modelFile)) return importer::SceneFileCompanions(modelFile);
   std::vector<std::string> names;
   std::ifstream in(modelFile, std::ios::binary);
   if (!in) return names;

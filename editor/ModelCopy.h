@@ -30,7 +30,8 @@ std::filesystem::path KitFolder();
 bool IsInside(const std::filesystem::path& file, const std::filesystem::path& folder);
 
 // The texture file names a model file's materials name (tex, aplane and bump), in the order met,
-// each once; empty when the file cannot be read.
+// each once; for a scene file (glTF, OBJ, ...) every file it needs beside it (buffers, material
+// libraries, textures). Empty when the file cannot be read.
 std::vector<std::string> ModelTextureNames(const std::filesystem::path& modelFile);
 
 struct ModelCopied {

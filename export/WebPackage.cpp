@@ -6,6 +6,7 @@
 #include "export/ModelFileName.h"
 #include "export/ModelScript.h"
 #include "export/StoryScript.h"
+#include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 
@@ -34,7 +35,12 @@ void CopyImage(const scene::CMaterial& material, const std::u16string& name, con
                WebExportReport& report) {
   switch (CopyModelImage(material.m_textureFolder, name, folder)) {
     case ImageCopy::Copied: break;
-    case ImageCopy::Missing: report.missingImages.push_back(name); break;
+    case ImageCopy::Missing:
+      // A texture embedded in its model has no file to copy: its decoded pixels are written.
+      if (name != material.m_texture || !importer::WriteTexturePixels(material, folder)) {
+        report.missingImages.push_back(name);
+      }
+      break;
     case ImageCopy::Refused: report.refusedImages.push_back(name); break;
     case ImageCopy::Failed:
       report.unwritten.emplace_back(folder / "models" / platform::NativePath(name).filename(),

@@ -18,6 +18,26 @@ void GetBonePose(const scene::CModel& model, scene::Float4x4* destination) {
   }
 }
 
+void GetBonePose(const scene::CModel& model, const std::vector<std::int32_t>& palette,
+                 scene::Float4x4* destination) {
+  if (palette.empty()) {
+    GetBonePose(model, destination);
+    return;
+  }
+  const std::int32_t a = model.m_currentAnimation;
+  const bool valid = a >= 0 && static_cast<std::size_t>(a) < model.m_animations.size();
+  const std::int32_t frame = model.m_animationFrame;
+  for (std::size_t k = 0; k < std::size_t{kBonePoseCount}; ++k) {
+    destination[k] = scene::Float4x4::Identity();
+    if (!valid || k >= palette.size()) continue;
+    const auto& bones = model.m_animations[a];
+    const std::int32_t b = palette[k];
+    if (b < 0 || static_cast<std::size_t>(b) >= bones.size()) continue;
+    const auto& frames = bones[b];
+    if (frame >= 0 && static_cast<std::size_t>(frame) < frames.size()) destination[k] = frames[frame];
+  }
+}
+
 void AdvanceAnimation(scene::CModel& model) {
   const std::int32_t a = model.m_currentAnimation;
   if (a < 0 || static_cast<std::size_t>(a) >= model.m_animations.size()) return;

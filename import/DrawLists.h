@@ -13,6 +13,12 @@ namespace importer {
 // touching the model when there is no device, or the code of the first buffer creation that
 // failed (later groups then get no buffer). Faces naming a vertex outside the vertex list are
 // left out. Run it after ComputeNormals, on a model without draw groups.
+//
+// A model whose vertices are weighted to more bones than one draw's 36 bone matrices gets a bone
+// palette per group: each material's faces, in order, fill a group until a face would bring more
+// than 36 bones into it, and then start another group of that material. The group's vertices
+// name palette slots instead of the model's bones (see CDrawGroup::palette); the model keeps its
+// own bone indices.
 gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device);
 
 }  // namespace importer

@@ -12,6 +12,8 @@
 #include "import/Normals.h"
 #include "import/Numbers.h"
 #include "import/PlainLines.h"
+#include "import/ModelFormats.h"
+#include "import/SceneFileReader.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -473,13 +475,18 @@ std::string_view LoadResultText(int code) {
       return "the file's format or version is not supported";
     case kLoadCannotOpen:
       return "the file cannot be opened";
+    case kLoadSceneUnreadable:
+      return "Assimp cannot read the file";
+    case kLoadTooLarge:
+      return "the model goes beyond the reader's limits";
     default:
       return "the file cannot be read";
   }
 }
 
 int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
-                        scene::CModel& model) {
+                        scene::CModel& model, std::string* reason) {
+  if (IsSceneFileName(platform::NativePath(path))) return ReadSceneFile(scene, path, model, reason);
   const std::filesystem::path file = FindFileIgnoringCase(platform::NativePath(path));
   // Only regular files: opening a pipe or a device would wait on it, or read without end.
   if (!IsRegularFile(file)) return kLoadCannotOpen;

@@ -24,18 +24,22 @@ inline constexpr int kLoadEndOfFile = -2;     // the input ended inside a chunk
 inline constexpr int kLoadNotMqo = -3;        // the first line is not a Metasequoia document
 inline constexpr int kLoadBadFormat = -4;     // unsupported format line or version
 inline constexpr int kLoadCannotOpen = -5;    // the file could not be opened (ReadModelFileResult)
+inline constexpr int kLoadSceneUnreadable = -6;  // Assimp could not read the scene file
+inline constexpr int kLoadTooLarge = -7;      // the scene file goes beyond the reader's limits
 
 // Why a read ended, in words for a message: the reason of a result code other than kLoadOk.
 std::string_view LoadResultText(int code);
 
-// Reads the model file at path (either separator) into model. Texture names resolve against the
-// model file's folder; the process's current directory is neither used nor changed. Returns true
-// only when the whole file was read and the draw lists were built.
+// Reads the model file at path (either separator) into model: MQO text models (.mqo, .mrba) here,
+// the scene formats (glTF, VRM, FBX, OBJ, Collada, PMX) through ReadSceneFile. Texture names
+// resolve against the model file's folder; the process's current directory is neither used nor
+// changed. Returns true only when the whole file was read and the draw lists were built.
 bool ReadModelFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model);
 
-// The same, returning the Load code, or kLoadCannotOpen when the file cannot be opened.
+// The same, returning the Load code, or kLoadCannotOpen when the file cannot be opened. For a
+// scene file that cannot be read, reason (when given) receives Assimp's own words.
 int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
-                        scene::CModel& model);
+                        scene::CModel& model, std::string* reason = nullptr);
 
 // One read of one model file.
 class LoaderMQO {

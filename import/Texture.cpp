@@ -1,6 +1,7 @@
 #include "import/Texture.h"
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,25 @@ bool CopyTextureFile(const scene::CMaterial& material, const std::filesystem::pa
 bool CopyToonTextureFile(const scene::CMaterial& material,
                          const std::filesystem::path& exportFolder) {
   return CopyImageFile(material.m_textureFolder, material.m_toonTexture, exportFolder);
+}
+
+bool WriteTexturePixels(const scene::CMaterial& material,
+                        const std::filesystem::path& exportFolder) {
+  const std::u16string& name = material.m_texture;
+  if (!material.m_pixels || material.m_width <= 0 || material.m_height <= 0 ||
+      material.m_channels < 1 || material.m_channels > 4) {
+    return false;
+  }
+  const std::size_t bytes = std::size_t(material.m_width) * std::size_t(material.m_height) *
+                            std::size_t(material.m_channels);
+  if (material.m_pixels->size() < bytes) return false;
+  const std::size_t slash = name.find_last_of(u"/\\");
+  const std::u16string base = slash == std::u16string::npos ? name : name.substr(slash + 1);
+  if (base.empty()) return false;
+  const std::filesystem::path destination = exportFolder / "models" / platform::NativePath(base);
+  return stbi_write_png(destination.c_str(), material.m_width, material.m_height,
+                        material.m_channels, material.m_pixels->data(),
+                        material.m_width * material.m_channels) != 0;
 }
 
 }  // namespace importer

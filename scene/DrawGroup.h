@@ -35,6 +35,9 @@ struct CDrawGroup {
   // False only when no vertex is WeightedToBone: the group may then be drawn with the vertex
   // program that leaves out the skinning, which gives the same result.
   bool weighted = true;
+  // The model's bones this group's vertices name, for models with more bones than one draw takes:
+  // a vertex's bone index k means the model's bone palette[k]. Empty: bone index k is bone k.
+  std::vector<std::int32_t> palette;
 };
 
 }  // namespace scene

@@ -512,7 +512,7 @@ gpu::Result CRenderer::DrawModel(scene::CModel& model, const Float4x4& view,
       PutMatrix(r, 0, MatrixTranspose(scene_.m_world));
       PutMatrix(r, 4, MatrixTranspose(scene_.m_world * view * projection));
       Float4x4 bones[importer::kBonePoseCount];
-      importer::GetBonePose(model, bones);
+      importer::GetBonePose(model, group.palette, bones);
       std::memcpy(r + 8 * 4, bones, sizeof bones);
       PutVector(r, 152, scene_.m_lightDirection);
       PutVector(r, 153, scene_.m_lightDirection);

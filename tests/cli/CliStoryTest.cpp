@@ -129,3 +129,62 @@ TEST(StoryJson, FloatsPrintAsTheirShortestDecimal) {
   EXPECT_EQ(cli::FloatJson(-1000.0f).dump(), "-1000.0");
   EXPECT_EQ(static_cast<float>(cli::FloatJson(1.0f / 3).get<double>()), 1.0f / 3);
 }
+
+// A story of models from other programs (made by tools/scenegen.py) packs with their animations,
+// textures and bones, draws in the player, and exports to the browser with the embedded texture.
+TEST_F(CliStory, AStoryOfSceneModelsPacksPlaysAndExports) {
+  const fs::path models = VARIRER_SCENE_MODELS;
+  fs::create_directories(dir_ / "Models");
+  for (const char* name : {"arm.glb", "prop.glb", "chain.glb", "crate.obj", "crate.mtl",
+                           "crate.png", "doll.pmx", "face.png"}) {
+    fs::copy_file(models / name, dir_ / "Models" / name);
+  }
+  nlohmann::json story = nlohmann::json::parse(
+      Slurp(std::string(VARIRER_SOURCE_DIR) + "/tests/cli/fixtures/story.json"));
+  story["modelFiles"] = {"DoNotTouch/Camera.mrmqo", "Models/arm.glb", "Models/prop.glb",
+                         "Models/chain.glb", "Models/crate.obj", "Models/doll.pmx"};
+  nlohmann::json camera = story["rows"][0];
+  camera["cells"] = {{{"kind", 2}, {"motion", {0, -150, -1600, 3, 0, 0, 1, 1, 1}}}};
+  story["rows"] = {camera};
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"arm", "Wave"}, {"prop", ""}, {"chain", "Bend"}, {"crate", ""}, {"doll", ""}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    nlohmann::json cell = {{"kind", 2},
+                           {"motion", {-400.0 + 200.0 * static_cast<double>(i), 0, 0, 0, 0, 0, 1,
+                                       1, 1}}};
+    if (!rows[i].second.empty()) {
+      cell["animation"] = rows[i].second;
+      cell["loop"] = true;
+    }
+    story["rows"].push_back({{"name", rows[i].first}, {"lock", false}, {"cells", {cell}}});
+  }
+  std::ofstream(dir_ / "story.json") << story.dump();
+  const auto doc = dir_ / "story.varirer";
+  ASSERT_EQ(Cli({"build", (dir_ / "story.json").string(), "-o", doc.string()}).status, 0);
+
+  const auto pak = dir_ / "Main.mrpak";
+  const auto packed = Cli({"pack", doc.string(), "-o", pak.string()});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const auto info = nlohmann::json::parse(Cli({"info", pak.string()}).out);
+  ASSERT_EQ(info["models"].size(), 6u);
+  EXPECT_EQ(info["models"][1]["animations"][0]["name"], "Wave");
+  EXPECT_EQ(info["models"][1]["animations"][0]["bones"], 2);
+  EXPECT_EQ(info["models"][3]["animations"][0]["bones"], 60);
+  bool embedded = false;
+  for (const auto& material : info["materials"]) {
+    if (material["texture"] == "prop_0.png") embedded = material["pixelsSha256"] != "";
+  }
+  EXPECT_TRUE(embedded);
+
+  const auto rendered = Cli({"render", pak.string(), "-o", (dir_ / "player.png").string(),
+                             "--as", "player", "--size", "320x180"});
+  EXPECT_EQ(rendered.status, 0) << rendered.err;
+  EXPECT_GT(fs::file_size(dir_ / "player.png"), 0u);
+
+  fs::create_directories(dir_ / "web");
+  const auto exported = Cli({"export-web", doc.string(), "-o", (dir_ / "web" / "story.js").string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_TRUE(fs::exists(dir_ / "web" / "models" / "prop_0.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "web" / "models" / "crate.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "web" / "models" / "chain.js"));
+}

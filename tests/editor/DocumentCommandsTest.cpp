@@ -135,12 +135,20 @@ TEST_F(DocumentCommands, AFailedOrUnsupportedImportChangesNothingAndSaysWhy) {
   const auto missing = editor::ImportModelFile(folder_ / "missing.mrba", folder_, scene_, rows_);
   EXPECT_FALSE(missing.imported);
   EXPECT_EQ(missing.failure, "no such file");
-  const fs::path other = folder_ / "model.obj";
+  const fs::path other = folder_ / "model.blend";
   WriteQuadModel(other);
   const auto unsupported = editor::ImportModelFile(other, folder_, scene_, rows_);
   EXPECT_TRUE(unsupported.unsupported);
   EXPECT_FALSE(unsupported.imported);
   EXPECT_FALSE(unsupported.failure.empty());
+  // A scene format Assimp cannot read: its reason in the message, and nothing added.
+  const fs::path scene = folder_ / "model.glb";
+  WriteQuadModel(scene);
+  const auto unread = editor::ImportModelFile(scene, folder_, scene_, rows_);
+  EXPECT_FALSE(unread.unsupported);
+  EXPECT_FALSE(unread.imported);
+  EXPECT_TRUE(unread.failure.starts_with("Assimp cannot read the file: ")) << unread.failure;
+  EXPECT_GT(unread.failure.size(), std::string("Assimp cannot read the file: ").size());
 
   EXPECT_EQ(scene_.m_models.size(), models);
   EXPECT_EQ(scene_.m_modelFiles, files);

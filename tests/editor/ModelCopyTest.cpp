@@ -76,6 +76,24 @@ TEST_F(ModelCopy, AModelGoesIntoTheModelsFolderWithTheTexturesBesideOrBelowIt) {
   EXPECT_TRUE(editor::CopyModelInto(kit_ / "None.mqo", story_).error);
 }
 
+TEST_F(ModelCopy, AnObjTravelsWithItsMaterialLibraryAndTexturesButNothingOutsideItsFolder) {
+  Write(kit_ / "crate.obj",
+        "mtllib crate.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Crate\nf 1 2 3\n"
+        "usemtl Far\nf 1 3 2\n");
+  Write(kit_ / "crate.mtl",
+        "newmtl Crate\nmap_Kd tex/crate.png\nnewmtl Far\nmap_Kd ../far.png\n");
+  Write(kit_ / "tex" / "crate.png", "png bytes");
+  Write(scratch_.Path() / "far.png", "not ours");
+  EXPECT_EQ(editor::ModelTextureNames(kit_ / "crate.obj"),
+            (std::vector<std::string>{"crate.mtl", "tex/crate.png"}));
+  const auto copied = editor::CopyModelInto(kit_ / "crate.obj", story_);
+  ASSERT_FALSE(copied.error) << copied.error.reason;
+  EXPECT_EQ(copied.model, story_ / "models" / "crate.obj");
+  EXPECT_EQ(Bytes(story_ / "models" / "crate.mtl"), Bytes(kit_ / "crate.mtl"));
+  EXPECT_EQ(Bytes(story_ / "models" / "tex" / "crate.png"), "png bytes");
+  EXPECT_FALSE(fs::exists(story_ / "far.png"));
+}
+
 TEST_F(ModelCopy, InsideMeansBelowTheFolderByWholeNames) {
   struct Case {
     const char* file;

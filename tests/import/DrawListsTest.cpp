@@ -132,3 +132,64 @@ TEST(BuildDrawLists, MarksTheGroupsWithAVertexWeightedToABone) {
 
 }  // namespace
 }  // namespace importer
+
+namespace importer {
+namespace {
+
+// Forty triangles of one material, triangle t weighted to bone t (its third corner shared with
+// bone t + 1 at a quarter, bone 0 for the last); faces of a second material between them.
+TEST(BuildDrawLists, AModelWithMoreBonesThanOneDrawTakesSplitsItsGroupsByPalette) {
+  scene::CModel model;
+  for (int t = 0; t < 40; ++t) {
+    const float x = static_cast<float>(t);
+    model.m_vertices.insert(model.m_vertices.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}});
+    model.m_vertexBones.insert(model.m_vertexBones.end(),
+                               {{float(t), 0, 0, 0}, {float(t), 0, 0, 0},
+                                {float(t), float((t + 1) % 40), 0, 0}});
+    model.m_vertexWeights.insert(model.m_vertexWeights.end(),
+                                 {{1, 0, 0, 0}, {1, 0, 0, 0}, {0.75f, 0.25f, 0, 0}});
+    model.m_faces.push_back(Face(t % 10 == 9 ? 1 : 0, {3 * t, 3 * t + 1, 3 * t + 2}));
+  }
+  const auto bonesBefore = model.m_vertexBones;
+  ComputeNormals(model);
+  gpu::HeadlessDevice device;
+  ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
+  EXPECT_EQ(model.m_vertexBones, bonesBefore);  // the model keeps its own bone indices
+
+  // Material 0's faces fill a palette until the next face would bring a 37th bone.
+  ASSERT_EQ(model.m_drawGroups.size(), 3u);
+  std::size_t faces[2] = {0, 0};
+  for (const auto& group : model.m_drawGroups) {
+    ASSERT_FALSE(group.palette.empty());
+    EXPECT_LE(group.palette.size(), 36u);
+    faces[group.material] += group.vertices.size() / 3;
+    // Each vertex names the slot of its bone in the group's palette: bone = palette[slot].
+    for (std::size_t v = 0; v < group.vertices.size(); ++v) {
+      const scene::DrawVertex& vertex = group.vertices[v];
+      const int slot = static_cast<int>(vertex.bones[0]);
+      ASSERT_GE(slot, 0);
+      ASSERT_LT(static_cast<std::size_t>(slot), group.palette.size());
+      const float x = vertex.position[0] - (v % 3 == 1 ? 1.0f : 0.0f);
+      EXPECT_EQ(group.palette[slot], static_cast<std::int32_t>(x));
+    }
+  }
+  EXPECT_EQ(faces[0], 36u);
+  EXPECT_EQ(faces[1], 4u);
+  EXPECT_EQ(model.m_drawGroups[0].material, 0);
+  EXPECT_EQ(model.m_drawGroups[1].material, 1);
+  EXPECT_EQ(model.m_drawGroups[2].material, 0);
+  EXPECT_EQ(model.m_drawGroups[0].vertices.size() / 3 + model.m_drawGroups[2].vertices.size() / 3,
+            36u);
+}
+
+TEST(BuildDrawLists, AModelWithinOneDrawsBonesKeepsItsBoneIndices) {
+  scene::CModel model = Model({Face(0, {0, 1, 2})});
+  gpu::HeadlessDevice device;
+  ASSERT_EQ(BuildDrawLists(model, &device), gpu::kOk);
+  ASSERT_EQ(model.m_drawGroups.size(), 1u);
+  EXPECT_TRUE(model.m_drawGroups[0].palette.empty());
+  EXPECT_EQ(model.m_drawGroups[0].vertices[2].bones[1], 4.0f);
+}
+
+}  // namespace
+}  // namespace importer

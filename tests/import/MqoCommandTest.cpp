@@ -8,11 +8,13 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "import/LoaderMQO.h"
 
 extern char** environ;
 
@@ -113,6 +115,29 @@ TEST(MqoCommand, ReportsResultCodes) {
     EXPECT_EQ(nlohmann::json::parse(run.out)["result"], c.result);
   }
   EXPECT_NE(RunCli({"mqo"}, dir.path() / "err.txt").status, 0);
+}
+
+// The command's own name, model, reads the scene formats too; a file Assimp cannot read gives
+// Assimp's reason beside its result code.
+TEST(MqoCommand, ModelReadsSceneFormatsAndSaysWhyOneCannotBeRead) {
+  test::TempDir dir;
+  const CliRun arm =
+      RunCli({"model", (std::filesystem::path(VARIRER_SCENE_MODELS) / "arm.glb").string()},
+             dir.path() / "err.txt");
+  ASSERT_EQ(arm.status, 0) << arm.err;
+  const auto j = nlohmann::json::parse(arm.out);
+  EXPECT_EQ(j["result"], 0);
+  EXPECT_FALSE(j.contains("reason"));
+  EXPECT_EQ(j["animations"][0]["name"], "Wave");
+  EXPECT_EQ(j["animations"][0]["bones"], 2);
+
+  const auto broken = dir.Write("broken.gltf", "{\"asset\": ");
+  const CliRun run = RunCli({"model", broken.string()}, dir.path() / "err.txt");
+  EXPECT_EQ(run.status, 0);
+  const auto failed = nlohmann::json::parse(run.out);
+  EXPECT_EQ(failed["result"], kLoadSceneUnreadable);
+  EXPECT_FALSE(failed["reason"].get<std::string>().empty());
+  EXPECT_TRUE(failed["materials"].empty());
 }
 
 }  // namespace

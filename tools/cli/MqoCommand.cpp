@@ -1,5 +1,7 @@
-// varirer-cli mqo FILE [--full]: reads one model file into an empty scene on the headless device
-// and prints what the reader made of it as JSON.
+// varirer-cli model FILE [--full] (also called as mqo): reads one model file (MQO, or a scene
+// format through Assimp) into an empty scene on the headless device and prints what the reader
+// made of it as JSON. A file that cannot be read gives its result code and, from a scene format,
+// Assimp's reason.
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -93,9 +95,12 @@ ordered_json DrawDataJson(const scene::CDrawGroup& group) {
 }
 
 ordered_json ModelJson(const scene::DOrezErodoz3O& scene, const scene::CModel& model, int result,
-                       bool full) {
+                       const std::string& reason, bool full) {
   ordered_json j;
   j["result"] = result;
+  if (result != importer::kLoadOk) {
+    j["reason"] = reason.empty() ? std::string(importer::LoadResultText(result)) : reason;
+  }
   j["name"] = platform::ToUtf8(model.m_name);
   j["vertices"] = model.m_vertices.size();
   j["faces"] = model.m_faces.size();
@@ -117,6 +122,7 @@ ordered_json ModelJson(const scene::DOrezErodoz3O& scene, const scene::CModel& m
     ordered_json g;
     g["material"] = group.material;
     g["vertices"] = group.vertices.size();
+    if (!group.palette.empty()) g["palette"] = group.palette;
     if (full) g["data"] = DrawDataJson(group);
     groups.push_back(std::move(g));
   }
@@ -150,18 +156,19 @@ int RunMqo(const Args& args) {
     } else if (file.empty() && !arg.starts_with("--")) {
       file = arg;
     } else {
-      return Fail("usage: varirer-cli mqo FILE [--full]");
+      return Fail("usage: varirer-cli model FILE [--full]");
     }
   }
-  if (file.empty()) return Fail("usage: varirer-cli mqo FILE [--full]");
+  if (file.empty()) return Fail("usage: varirer-cli model FILE [--full]");
 
   // A scene of its own: the model is read into an empty scene on the headless device.
   auto scene = std::make_unique<scene::DOrezErodoz3O>();
   scene->m_device = std::make_shared<gpu::HeadlessDevice>();
   scene->m_models.emplace_back();
-  const int result =
-      importer::ReadModelFileResult(*scene, platform::FromUtf8(file), scene->m_models.back());
-  std::cout << ModelJson(*scene, scene->m_models.back(), result, full).dump(2) << '\n';
+  std::string reason;
+  const int result = importer::ReadModelFileResult(*scene, platform::FromUtf8(file),
+                                                   scene->m_models.back(), &reason);
+  std::cout << ModelJson(*scene, scene->m_models.back(), result, reason, full).dump(2) << '\n';
   return 0;
 }
 

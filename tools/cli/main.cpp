@@ -23,7 +23,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", RunInfo, "info FILE                      print a document or package as JSON"},
     {"build", RunBuild, "build STORY.json -o DOC.varirer  write a document from JSON"},
-    {"mqo", RunMqo, "mqo FILE [--full]              read a model file and print it as JSON"},
+    {"model", RunMqo, "model FILE [--full]            read a model file (.mqo .mrba .gltf .glb .vrm .fbx .obj .dae .pmx) and print it as JSON"},
+    {"mqo", RunMqo, "mqo FILE [--full]              the same as model"},
     {"render", RunRender, "render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]"},
     {"pack", RunPack, "pack DOC.varirer -o OUT.mrpak     write the package the editor's run command writes"},
     {"export-web", RunExportWeb, "export-web DOC.varirer -o OUT.html|OUT.js [--flavour Nivolux3D|Kestrum3D]  write the browser package"},

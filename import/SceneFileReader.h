@@ -1,0 +1,63 @@
+#pragma once
+// Models from scene formats read through Assimp: glTF 2.0 (.gltf, .glb, and .vrm avatars, which
+// are binary glTF), FBX, Wavefront OBJ, Collada (.dae) and PMX.
+//
+// Every mesh of the file, placed by the node hierarchy, becomes part of one model, as the MQO
+// reader makes it: faces of three and four corners kept as they are (longer ones become fans of
+// triangles), texture coordinates with v counted from the top, the file's materials appended to
+// the scene's material list, bone weights (the four strongest per vertex, renormalised) and every
+// animation sampled at 30 frames a second into one matrix per bone per frame.
+//
+// Units and axes: the file's units become metres (glTF, VRM, OBJ: 1 unit = 1 m; FBX: its unit
+// scale factor, centimetres when it names none; Collada: its <unit meter>; PMX: 1 unit = 8 cm),
+// and one metre becomes 150 model units, so that a 1.6 m character stands 240 units tall beside
+// the demo's characters (about 250). The files' right-handed, y-up axes (Assimp turns PMX's
+// left-handed ones so) become the model's left-handed ones by negating z (x to the right and y up
+// stay), and each face's corner order is reversed so that its front stays in front: a character
+// that faces +z in its file (glTF's forward) faces the editor's camera, as does a PMX character
+// (which faces -z in its own left-handed file).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/DOrezErodoz3O.h"
+
+namespace importer {
+
+// How far a scene file may go before anything is allocated for it: the work and memory a model
+// from elsewhere may claim.
+struct SceneFileLimits {
+  std::uint64_t vertices = 16'000'000;    // vertices of all placed meshes together
+  std::uint64_t faces = 16'000'000;       // faces of all placed meshes together
+  std::uint64_t bones = 1024;             // distinct bones
+  std::uint64_t framesPerAnimation = 30 * 60 * 10;  // ten minutes at 30 frames a second
+  std::uint64_t animationMatrices = 4'000'000;      // bones × frames over all animations (256 MB)
+  std::uint64_t nodes = 100'000;          // nodes of the hierarchy
+};
+
+// Model units per metre.
+inline constexpr float kModelUnitsPerMetre = 150.0f;
+// Frames per second the animations are sampled at: the playback tick of both programs.
+inline constexpr double kAnimationFramesPerSecond = 30.0;
+
+// Reads the scene file at path (either separator) into model: materials appended to the scene's
+// list (textures decoded and uploaded; textures embedded in the file as well as image files
+// inside the model's folder), normals (the file's own where every mesh has them, otherwise by the
+// facet angle) and draw lists built on the scene's device. Returns kLoadOk, kLoadCannotOpen,
+// kLoadSceneUnreadable (reason := Assimp's own words) or kLoadTooLarge (reason := which limit).
+// On a failure the model and the scene's materials are as they were.
+int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
+                  std::string* reason = nullptr, const SceneFileLimits& limits = {});
+
+// The Assimp post-processing steps ReadSceneFile asks for (aiPostProcessSteps flags): vertices
+// that agree in everything joined, so that faces share them, and the scene validated.
+unsigned ScenePostProcessing();
+
+// The files a scene file needs beside it, as names relative to its folder ('/' separated), each
+// once: what Assimp opens while reading it (a glTF's buffers, an OBJ's material library) and the
+// image files its materials name inside its folder. Empty when the file cannot be read.
+std::vector<std::string> SceneFileCompanions(const std::filesystem::path& file);
+
+}  // namespace importer
