@@ -101,7 +101,10 @@ async function canvasStats(page) {
       if (Math.abs(r - b) < 40 && b - r > 10 && r > 90 && r < 160) grey++;  // the robot's body
       if (r < 40 && g < 40 && b < 40) dark++;                               // words and outlines
     }
-    return { w, h, sky: mean(0, 0, 1, 0.1), ground: mean(0, 0.9, 1, 1), all: mean(0, 0, 1, 1), pink, green, grey, dark };
+    // The frame and fade level of the tick drawn, read with its pixels: a page that catches up
+    // on ticks after a stall may have moved on by the time another call reads them.
+    return { w, h, sky: mean(0, 0, 1, 0.1), ground: mean(0, 0.9, 1, 1), all: mean(0, 0, 1, 1), pink, green, grey, dark,
+             frame: p.frame, level: p.fadeLevel };
     }
   }));
 }
@@ -182,8 +185,8 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
       .catch((e) => { throw new Error(label + ": the player did not start: " + (errors.join(" | ") || e.message)); });
 
     // Frame 0 fades in from black and then moves on by itself.
-    const fading = await page.evaluate(() => ({ frame: varirerPlayer.frame, level: varirerPlayer.fadeLevel }));
     const fadeStats = await canvasStats(page);
+    const fading = { frame: fadeStats.frame, level: fadeStats.level };
     await page.screenshot({ path: path.join(folder, "fade.png") });
     check(fading.frame === 0 && fading.level > 0 && fading.level < 1, label + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
     await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
