@@ -119,4 +119,15 @@ std::u16string OpenFailureText(OpenFailure failure, const std::u16string& path) 
   return {};
 }
 
+std::string OpenFailureReason(OpenFailure failure) {
+  switch (failure) {
+    case OpenFailure::NotFound: return "the file cannot be found";
+    case OpenFailure::InUse: return "the file cannot be read now";
+    case OpenFailure::BadFormat: return "not a package";
+    case OpenFailure::Other:
+    case OpenFailure::None: break;
+  }
+  return "the package cannot be opened";
+}
+
 }  // namespace player

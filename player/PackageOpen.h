@@ -52,5 +52,7 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
 
 // The message shown for a failure, with the path filled in.
 std::u16string OpenFailureText(OpenFailure failure, const std::u16string& path);
+// The reason for a failure in a line of the command-line tools: "not a package", ...
+std::string OpenFailureReason(OpenFailure failure);
 
 }  // namespace player

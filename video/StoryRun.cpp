@@ -12,17 +12,6 @@ namespace {
 
 constexpr std::int64_t kSamplesPerTick = std::int64_t{kSampleRate} * kTickMs / 1000;
 
-std::string PackageFailure(player::OpenFailure failure) {
-  switch (failure) {
-    case player::OpenFailure::NotFound: return "the file cannot be found";
-    case player::OpenFailure::InUse: return "the file cannot be read now";
-    case player::OpenFailure::BadFormat: return "not a package";
-    case player::OpenFailure::Other:
-    case player::OpenFailure::None: break;
-  }
-  return "the package cannot be opened";
-}
-
 }  // namespace
 
 StoryRun::StoryRun(std::function<void(const std::string&)> note) : note_(std::move(note)) {}
@@ -69,7 +58,7 @@ std::string StoryRun::Open(const std::filesystem::path& package,
   if (!opened.loaded) {
     return package.string() + ": " +
            (opened.failure == player::OpenFailure::None ? std::string("not a package (.mrpak)")
-                                                        : PackageFailure(opened.failure));
+                                                        : player::OpenFailureReason(opened.failure));
   }
   if (settings.mode != 0) scene_.m_playerMode = settings.mode;
 
@@ -116,7 +105,7 @@ void StoryRun::FollowLink() {
   const player::OpenOutcome opened =
       player::OpenPackage(path, scene_, rows_, audio_.get(), renderer_.get());
   if (opened.failure != player::OpenFailure::None) {
-    if (note_) note_(platform::ToUtf8(path) + ": " + PackageFailure(opened.failure) + "; the video ends here");
+    if (note_) note_(platform::ToUtf8(path) + ": " + player::OpenFailureReason(opened.failure) + "; the video ends here");
     ended_ = true;
     return;
   }

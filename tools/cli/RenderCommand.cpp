@@ -92,17 +92,6 @@ std::string ParseOptions(const Args& args, RenderOptions& o) {
   return {};
 }
 
-std::string PackageFailure(player::OpenFailure failure) {
-  switch (failure) {
-    case player::OpenFailure::NotFound: return "the file cannot be found";
-    case player::OpenFailure::InUse: return "the file cannot be read now";
-    case player::OpenFailure::BadFormat: return "not a package";
-    case player::OpenFailure::Other:
-    case player::OpenFailure::None: break;
-  }
-  return "the package cannot be opened";
-}
-
 // The player's playback camera at the frame: the frame's camera key; in mode 5 orbiting the
 // centre of the frame's balloons from 1000 units away.
 void PlacePlayerCamera(scene::DOrezErodoz3O& scene, const scene::RowList& rows) {
@@ -183,7 +172,7 @@ int RunRender(const Args& args) {
     const player::OpenOutcome opened = player::OpenPackage(platform::FromUtf8(o.input.string()),
                                                            scene, rows, nullptr, &renderer);
     if (opened.failure != player::OpenFailure::None) {
-      error = o.input.string() + ": " + PackageFailure(opened.failure);
+      error = o.input.string() + ": " + player::OpenFailureReason(opened.failure);
     }
   } else {
     // The sounds are read as the editor reads them, into a bank that mixes into memory.
