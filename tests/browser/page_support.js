@@ -38,7 +38,7 @@ const BASE_FLAGS = ["--headless", "--no-sandbox", "--disable-background-networki
 // Mesa's software renderer through OpenGL (the one the desktop programs draw with here).
 const GL_FLAGS = {
   swiftshader: ["--disable-gpu"],
-  llvmpipe: ["--use-gl=angle", "--use-angle=gl", "--ignore-gpu-blocklist", "--enable-gpu-rasterization"],
+  llvmpipe: ["--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"],
 };
 
 // Starts /usr/bin/chromium with the shared flags, the renderer's flags and extra flags.
