@@ -95,7 +95,8 @@ async function measure(setup, demoPage, scenePage) {
         const name = gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
         return { times: out, renderer: name, width: p.canvas.width, height: p.canvas.height };
       });
-      await page.screenshot({ path: path.join(outDir, `scene-${setup}.png`) });
+      // A picture to look at; a page too slow to give one within the time still has its figures.
+      await page.screenshot({ path: path.join(outDir, `scene-${setup}.png`), timeout: 120000 }).catch(() => {});
       await page.close();
       return { firstFrame: median(loads), pageFrame: median(times.times),
                renderer: times.renderer + ", " + times.width + "x" + times.height };

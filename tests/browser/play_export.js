@@ -282,11 +282,43 @@ async function openAsFile() {
   }
 }
 
+// A shader the browser does not compile and a lost WebGL context each leave a notice over the
+// canvas, not a blank or frozen page.
+async function noticesOfBrokenDrawing() {
+  const { server, port } = await serve(path.resolve(outDir, "Nivolux3D"));
+  const browser = await launchChromium();
+  try {
+    const broken = await browser.newPage();
+    await broken.addInitScript(() => {
+      const status = WebGLRenderingContext.prototype.getShaderParameter;
+      WebGLRenderingContext.prototype.getShaderParameter = function (shader, name) {
+        return name === this.COMPILE_STATUS ? false : status.call(this, shader, name);
+      };
+    });
+    await broken.goto(`http://127.0.0.1:${port}/demo.html`);
+    const compile = await broken.waitForSelector(".varirer-notice", { timeout: 30000 }).then((e) => e.textContent());
+    check(/シェーダー/.test(compile), "shader: a shader that does not compile is said so (" + compile.split("\n")[0] + ")");
+    await broken.screenshot({ path: path.resolve(outDir, "Nivolux3D", "shader-notice.png") });
+
+    const page = await browser.newPage();
+    await page.addInitScript(revealPlayer);
+    await page.goto(`http://127.0.0.1:${port}/demo.html`);
+    await waitForPlayer(page);
+    await page.evaluate(() => varirerPlayer.gl.getExtension("WEBGL_lose_context").loseContext());
+    const lost = await page.waitForSelector(".varirer-notice", { timeout: 30000 }).then((e) => e.textContent());
+    check(/中断/.test(lost), "context: a lost WebGL context is said so (" + lost + ")");
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 (async () => {
   try {
     await playFlavour("Nivolux3D", "demo.html");
     await playOnPhone();
     await openAsFile();
+    await noticesOfBrokenDrawing();
     await playFlavour("Kestrum3D", "story.html");
     await playFlavour("Kestrum3D", "Taro's story #1.html",
       { document: awkwardStory(), label: "awkward names", whole: false });
