@@ -159,7 +159,7 @@ void BM_LoadFromMemory(benchmark::State& state) {
 }
 
 // The texture's column-to-row conversion alone, in the archive's 1 MiB pieces, into a bulk
-// buffer reused from run to run, by each kernel the processor runs (0 plain, 1 128-bit, 2 256-bit).
+// buffer reused from run to run, by each kernel the processor runs (0 plain, 1 128-bit, 2 256-bit, 3 512-bit).
 void BM_PixelConversion(benchmark::State& state) {
   const auto kernel = static_cast<scene::PixelKernel>(state.range(0));
   if (!scene::PixelKernelSupported(kernel)) {
@@ -198,7 +198,7 @@ BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPackageFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints each row's speed beside its peer and goal after the usual table. With repetitions, the
@@ -232,13 +232,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     row("BM_ReadPackageFirst", "memcpy", copy, 50);
     row("BM_StoreToMemory", "memcpy", copy, 25);
     row("BM_LoadFromMemory", "memcpy", copy, 25);
-    std::printf("  texture conversion alone, plain / 128-bit / 256-bit: %.0f / %.0f / %.0f MB/s "
-                "(%.0f%% / %.0f%% / %.0f%% of memcpy)\n",
-                speeds_["BM_PixelConversion/0"] / 1e6, speeds_["BM_PixelConversion/1"] / 1e6,
-                speeds_["BM_PixelConversion/2"] / 1e6,
-                100.0 * speeds_["BM_PixelConversion/0"] / copy,
-                100.0 * speeds_["BM_PixelConversion/1"] / copy,
-                100.0 * speeds_["BM_PixelConversion/2"] / copy);
+    std::printf("  texture conversion alone, plain / 128-bit / 256-bit / 512-bit:\n   ");
+    for (int k = 0; k < 4; ++k) {
+      const double speed = speeds_["BM_PixelConversion/" + std::to_string(k)];
+      std::printf(" %.0f MB/s (%.0f%%)%s", speed / 1e6, 100.0 * speed / copy, k < 3 ? " /" : "");
+    }
+    std::printf(" of memcpy\n");
     std::printf("  %-19s %9.1f MB/s\n  %-19s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,
                 "BM_Memcpy", copy / 1e6);
   }
