@@ -214,16 +214,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       speeds_[name] = it->second.value;
+      // The same bytes over the processor time the benchmark's thread was given: on a machine
+      // shared with other work this is the steadier figure, the wall clock the one users see.
+      const double cpu = run.GetAdjustedCPUTime();
+      cpuSpeeds_[name] = cpu > 0 ? it->second.value * run.GetAdjustedRealTime() / cpu : 0;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double copy = speeds_["BM_Memcpy"];
     const double bare = speeds_["BM_BareWrite"];
+    const double copyCpu = cpuSpeeds_["BM_Memcpy"];
     const auto row = [&](const char* name, const char* peer, double peerSpeed, double goal) {
       const double speed = speeds_[name];
-      std::printf("  %-19s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)\n", name, speed / 1e6,
+      std::printf("  %-19s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)", name, speed / 1e6,
                   100.0 * speed / peerSpeed, peer, goal);
+      // Processor time of the reads beside that of memcpy (the writes wait on the disk).
+      if (peerSpeed == copy && copyCpu > 0) {
+        std::printf("  by CPU time %.1f%%", 100.0 * cpuSpeeds_[name] / copyCpu);
+      }
+      std::printf("\n");
     };
     std::printf("\nMB/s beside each peer (medians when repeated; the writes end in fsync, the\n"
                 "memory rows leave out the file system)\n");
@@ -237,13 +247,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double speed = speeds_["BM_PixelConversion/" + std::to_string(k)];
       std::printf(" %.0f MB/s (%.0f%%)%s", speed / 1e6, 100.0 * speed / copy, k < 3 ? " /" : "");
     }
-    std::printf(" of memcpy\n");
+    std::printf(" of memcpy\n    by CPU time:");
+    for (int k = 0; k < 4; ++k) {
+      const double speed = cpuSpeeds_["BM_PixelConversion/" + std::to_string(k)];
+      std::printf(" %.0f%%%s", copyCpu > 0 ? 100.0 * speed / copyCpu : 0.0, k < 3 ? " /" : "");
+    }
+    std::printf("\n");
     std::printf("  %-19s %9.1f MB/s\n  %-19s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,
                 "BM_Memcpy", copy / 1e6);
   }
 
  private:
   std::map<std::string, double> speeds_;
+  std::map<std::string, double> cpuSpeeds_;
 };
 
 }  // namespace
