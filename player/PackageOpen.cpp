@@ -58,12 +58,8 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
   std::vector<scene::CWavData>& sounds = audio ? audio->m_sounds : none;
 
   scene.m_fileKind = u"mrpak";
-  // Each model's normals are computed on the other cores as soon as the model has been read,
-  // while this thread reads the rest of the package.
-  importer::ModelFinisher finisher(scene.m_models);
   try {
-    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds,
-                            [&finisher](std::size_t index) { finisher.Ready(index + 1); });
+    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds);
   } catch (const scene::ArchiveError& e) {
     outcome.failure = OpenFailure::BadFormat;
   } catch (const std::system_error& e) {
@@ -72,8 +68,7 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
     outcome.failure = OpenFailure::Other;
   }
   if (outcome.failure != OpenFailure::None) {
-    // Nothing half-read stays behind, once no worker is on a model any more.
-    finisher.Stop();
+    // Nothing half-read stays behind.
     scene.ResetScene();
     rows.clear();
     sounds.clear();
@@ -82,11 +77,11 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
 
   phase("archive");
 
-  // The normals still to come are computed on every core while this thread, which owns the
-  // device, makes the textures; it then builds each model's draw lists, in model order, as its
-  // normals are done.
+  // Normals are computed on every core while this thread, which owns the device, makes the
+  // textures; it then builds each model's draw lists, in model order, as its normals are done.
   gpu::Device* device = scene.m_device.get();
-  finisher.Finish(
+  importer::FinishModelsOnAllCores(
+      scene.m_models,
       [&] {
         for (auto& material : scene.m_materials) {
           if (!material.m_texture.empty()) importer::CreateTexture(material, device);

@@ -13,7 +13,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/ByteBuffer.h"
@@ -101,14 +100,6 @@ class CArchive {
   // from one read.
   static constexpr std::size_t kWindowBytes = 1 << 20;
 
-  // Loading: hook is called with each model's index as soon as that model has been read whole.
-  // The read touches it no more, so work on it may start while the rest of the file is read.
-  using ModelRead = std::function<void(std::size_t index)>;
-  void OnModelRead(ModelRead hook) { modelRead_ = std::move(hook); }
-  void ModelReadWhole(std::size_t index) const {
-    if (modelRead_) modelRead_(index);
-  }
-
   std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
   std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }
 
@@ -140,7 +131,6 @@ class CArchive {
   std::size_t total_ = 0;  // bytes of the whole input
   int fd_ = -1;            // the file streamed, or -1 when everything is in memory
   std::string path_;       // for messages
-  ModelRead modelRead_;
 };
 
 }  // namespace scene

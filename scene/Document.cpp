@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
 #include "platform/Paths.h"
 #include "scene/AtomicFile.h"
@@ -70,9 +69,8 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::vector<st
 }
 
 void LoadDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, RowList& rows,
-                      std::vector<CWavData>* sounds, CArchive::ModelRead onModelRead) {
+                      std::vector<CWavData>* sounds) {
   CArchive ar(path);
-  ar.OnModelRead(std::move(onModelRead));
   SerializeDocument(ar, scene, rows, sounds);
 }
 
