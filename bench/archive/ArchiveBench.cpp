@@ -158,7 +158,7 @@ void BM_LoadFromMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-// The texture's column-to-row conversion alone, in the archive's 1 MiB pieces, into a bulk
+// The texture's column-to-row conversion alone, in the archive's column pieces, into a bulk
 // buffer reused from run to run, by each kernel the processor runs (0 plain, 1 128-bit, 2 256-bit, 3 512-bit).
 void BM_PixelConversion(benchmark::State& state) {
   const auto kernel = static_cast<scene::PixelKernel>(state.range(0));
@@ -171,7 +171,7 @@ void BM_PixelConversion(benchmark::State& state) {
   const std::size_t c = static_cast<std::size_t>(m.m_channels), column = h * c;
   platform::ByteBuffer columns(m.m_pixels->size()), rows(m.m_pixels->size());
   scene::RowsToColumns(m.m_pixels->data(), columns.data(), w, h, c, 0, w);
-  const std::size_t step = std::max<std::size_t>(1, scene::CArchive::kWindowBytes / column);
+  const std::size_t step = std::max<std::size_t>(1, scene::CArchive::kColumnPieceBytes / column);
   for (auto _ : state) {
     for (std::size_t x0 = 0; x0 < w; x0 += step) {
       const std::size_t x1 = std::min(w, x0 + step);
