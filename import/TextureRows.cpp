@@ -105,7 +105,9 @@ void ConvertRowToBgra(const std::uint8_t* from, std::uint8_t* to, std::size_t wi
                       int channels, scene::PixelKernel kernel) {
 #if defined(__x86_64__) || defined(__i386__)
   if (channels >= 1 && channels <= 4) {
-    if (kernel == scene::PixelKernel::Vector256) return Convert256(from, to, width, channels);
+    if (kernel == scene::PixelKernel::Vector256 || kernel == scene::PixelKernel::Vector512) {
+      return Convert256(from, to, width, channels);
+    }
     if (kernel == scene::PixelKernel::Vector128) return Convert128(from, to, width, channels);
   }
 #else

@@ -99,6 +99,11 @@ class CArchive {
   // The window size of an archive that loads from a file: items up to this size are taken
   // from one read.
   static constexpr std::size_t kWindowBytes = 1 << 20;
+  // Loading: the size of the pieces in which pixels stored column by column are taken. Each
+  // piece is turned into rows while it is still in the cache; the more columns it holds, the
+  // longer the run each image row receives, which memory writes faster than short scattered
+  // ones. The window grows to this size for the rest of the read.
+  static constexpr std::size_t kColumnPieceBytes = 4 << 20;
 
   std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
   std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }

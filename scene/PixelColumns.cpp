@@ -35,7 +35,10 @@ void Transpose(const std::uint8_t* src, std::uint8_t* dst, std::size_t rows, std
                std::size_t elem, std::size_t c0, std::size_t c1, std::size_t stride,
                std::size_t shift, PixelKernel kernel) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel == PixelKernel::Vector256 && elem == 4) {
+  if (kernel == PixelKernel::Vector512 && elem == 4) {
+    return transpose::Pixels4x512(src, dst, rows, cols, c0, c1, stride, shift);
+  }
+  if (kernel != PixelKernel::Plain && kernel != PixelKernel::Vector128 && elem == 4) {
     return transpose::Pixels4x256(src, dst, rows, cols, c0, c1, stride, shift);
   }
   if (kernel != PixelKernel::Plain && elem == 4) {
@@ -66,6 +69,9 @@ bool PixelKernelSupported(PixelKernel kernel) {
     case PixelKernel::Vector128: return __builtin_cpu_supports("ssse3");
     case PixelKernel::Vector256:
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("ssse3");
+    case PixelKernel::Vector512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
+             __builtin_cpu_supports("ssse3");
   }
   return false;
 #else
@@ -75,6 +81,7 @@ bool PixelKernelSupported(PixelKernel kernel) {
 
 PixelKernel BestPixelKernel() {
   static const PixelKernel best = [] {
+    if (PixelKernelSupported(PixelKernel::Vector512)) return PixelKernel::Vector512;
     if (PixelKernelSupported(PixelKernel::Vector256)) return PixelKernel::Vector256;
     if (PixelKernelSupported(PixelKernel::Vector128)) return PixelKernel::Vector128;
     return PixelKernel::Plain;

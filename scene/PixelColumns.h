@@ -7,9 +7,10 @@
 namespace scene {
 
 // How a conversion runs: the plain per-pixel loop every processor has, or vector versions that
-// use 128-bit (SSE2, SSSE3) or 256-bit (AVX2) registers. All give the same bytes; the plain loop
-// is the reference the others are checked against.
-enum class PixelKernel { Plain, Vector128, Vector256 };
+// use 128-bit (SSE2, SSSE3), 256-bit (AVX2) or, for 4-byte pixels, 512-bit (AVX-512F) registers
+// (other pixel sizes run the 256-bit code there). All give the same bytes; the plain loop is the
+// reference the others are checked against.
+enum class PixelKernel { Plain, Vector128, Vector256, Vector512 };
 
 // Whether this processor can run the kernel.
 bool PixelKernelSupported(PixelKernel kernel);

@@ -9,11 +9,14 @@
 
 namespace scene::transpose {
 
-// 4-byte pixels, 4 x 4 blocks through an L1 tile (SSE2).
+// 4-byte pixels, 4 x 4 blocks in registers (SSE2).
 void Pixels4x128(const std::uint8_t* src, std::uint8_t* dst, std::size_t rows, std::size_t cols,
                  std::size_t c0, std::size_t c1, std::size_t stride, std::size_t shift);
 // 4-byte pixels, 8 x 8 blocks in registers (AVX2).
 void Pixels4x256(const std::uint8_t* src, std::uint8_t* dst, std::size_t rows, std::size_t cols,
+                 std::size_t c0, std::size_t c1, std::size_t stride, std::size_t shift);
+// 4-byte pixels, 16 x 16 blocks in registers (AVX-512F).
+void Pixels4x512(const std::uint8_t* src, std::uint8_t* dst, std::size_t rows, std::size_t cols,
                  std::size_t c0, std::size_t c1, std::size_t stride, std::size_t shift);
 // 3-byte pixels, 4 x 4 blocks spread to 32-bit lanes and packed back by byte shuffles (SSSE3).
 void Pixels3x128(const std::uint8_t* src, std::uint8_t* dst, std::size_t rows, std::size_t cols,

@@ -135,9 +135,9 @@ void CMaterial::Serialize(CArchive& ar) {
   const std::size_t bytes = ReadPixelSize(ar, m_width, m_height, m_channels);
   auto pixels = std::make_shared<PixelBuffer>(bytes);
   if (bytes > 0) {
-    // Whole columns at a time, at most one loading window each.
+    // Whole columns at a time, about one column piece each.
     const std::size_t column = static_cast<std::size_t>(m_height) * m_channels;
-    const std::size_t step = std::max<std::size_t>(1, CArchive::kWindowBytes / column);
+    const std::size_t step = std::max<std::size_t>(1, CArchive::kColumnPieceBytes / column);
     for (std::size_t x0 = 0; x0 < static_cast<std::size_t>(m_width); x0 += step) {
       const std::size_t x1 = std::min<std::size_t>(m_width, x0 + step);
       ColumnsToRows(ar.Take((x1 - x0) * column), pixels->data(), m_width, m_height, m_channels,

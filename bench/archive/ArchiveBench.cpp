@@ -158,8 +158,8 @@ void BM_LoadFromMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-// The texture's column-to-row conversion alone, in the archive's 1 MiB pieces, into a bulk
-// buffer reused from run to run, by each kernel the processor runs (0 plain, 1 128-bit, 2 256-bit).
+// The texture's column-to-row conversion alone, in the archive's column pieces, into a bulk
+// buffer reused from run to run, by each kernel the processor runs (0 plain, 1 128-bit, 2 256-bit, 3 512-bit).
 void BM_PixelConversion(benchmark::State& state) {
   const auto kernel = static_cast<scene::PixelKernel>(state.range(0));
   if (!scene::PixelKernelSupported(kernel)) {
@@ -171,7 +171,7 @@ void BM_PixelConversion(benchmark::State& state) {
   const std::size_t c = static_cast<std::size_t>(m.m_channels), column = h * c;
   platform::ByteBuffer columns(m.m_pixels->size()), rows(m.m_pixels->size());
   scene::RowsToColumns(m.m_pixels->data(), columns.data(), w, h, c, 0, w);
-  const std::size_t step = std::max<std::size_t>(1, scene::CArchive::kWindowBytes / column);
+  const std::size_t step = std::max<std::size_t>(1, scene::CArchive::kColumnPieceBytes / column);
   for (auto _ : state) {
     for (std::size_t x0 = 0; x0 < w; x0 += step) {
       const std::size_t x1 = std::min(w, x0 + step);
@@ -198,7 +198,7 @@ BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPackageFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints each row's speed beside its peer and goal after the usual table. With repetitions, the
@@ -214,16 +214,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       speeds_[name] = it->second.value;
+      // The same bytes over the processor time the benchmark's thread was given: on a machine
+      // shared with other work this is the steadier figure, the wall clock the one users see.
+      const double cpu = run.GetAdjustedCPUTime();
+      cpuSpeeds_[name] = cpu > 0 ? it->second.value * run.GetAdjustedRealTime() / cpu : 0;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double copy = speeds_["BM_Memcpy"];
     const double bare = speeds_["BM_BareWrite"];
+    const double copyCpu = cpuSpeeds_["BM_Memcpy"];
     const auto row = [&](const char* name, const char* peer, double peerSpeed, double goal) {
       const double speed = speeds_[name];
-      std::printf("  %-19s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)\n", name, speed / 1e6,
+      std::printf("  %-19s %9.1f MB/s  %6.1f%% of %-10s (goal >= %.0f%%)", name, speed / 1e6,
                   100.0 * speed / peerSpeed, peer, goal);
+      // Processor time of the reads beside that of memcpy (the writes wait on the disk).
+      if (peerSpeed == copy && copyCpu > 0) {
+        std::printf("  by CPU time %.1f%%", 100.0 * cpuSpeeds_[name] / copyCpu);
+      }
+      std::printf("\n");
     };
     std::printf("\nMB/s beside each peer (medians when repeated; the writes end in fsync, the\n"
                 "memory rows leave out the file system)\n");
@@ -232,19 +242,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     row("BM_ReadPackageFirst", "memcpy", copy, 50);
     row("BM_StoreToMemory", "memcpy", copy, 25);
     row("BM_LoadFromMemory", "memcpy", copy, 25);
-    std::printf("  texture conversion alone, plain / 128-bit / 256-bit: %.0f / %.0f / %.0f MB/s "
-                "(%.0f%% / %.0f%% / %.0f%% of memcpy)\n",
-                speeds_["BM_PixelConversion/0"] / 1e6, speeds_["BM_PixelConversion/1"] / 1e6,
-                speeds_["BM_PixelConversion/2"] / 1e6,
-                100.0 * speeds_["BM_PixelConversion/0"] / copy,
-                100.0 * speeds_["BM_PixelConversion/1"] / copy,
-                100.0 * speeds_["BM_PixelConversion/2"] / copy);
+    std::printf("  texture conversion alone, plain / 128-bit / 256-bit / 512-bit:\n   ");
+    for (int k = 0; k < 4; ++k) {
+      const double speed = speeds_["BM_PixelConversion/" + std::to_string(k)];
+      std::printf(" %.0f MB/s (%.0f%%)%s", speed / 1e6, 100.0 * speed / copy, k < 3 ? " /" : "");
+    }
+    std::printf(" of memcpy\n    by CPU time:");
+    for (int k = 0; k < 4; ++k) {
+      const double speed = cpuSpeeds_["BM_PixelConversion/" + std::to_string(k)];
+      std::printf(" %.0f%%%s", copyCpu > 0 ? 100.0 * speed / copyCpu : 0.0, k < 3 ? " /" : "");
+    }
+    std::printf("\n");
     std::printf("  %-19s %9.1f MB/s\n  %-19s %9.1f MB/s\n", "BM_BareWrite", bare / 1e6,
                 "BM_Memcpy", copy / 1e6);
   }
 
  private:
   std::map<std::string, double> speeds_;
+  std::map<std::string, double> cpuSpeeds_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // of 20,000 triangles, four 2048 x 2048 textures and 60 s of 44.1 kHz 16-bit stereo sound,
 // headless through EGL. Prints each phase and the whole beside the archive read alone, timed in
 // every run just before the open, into the same scene emptied as the open empties it.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,15 @@ fs::path MakePackage() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Processor time of the calling thread, in ms. The opening thread's share is the open's critical
+// path: on a machine shared with other work it holds steadier than the wall clock, which also
+// counts the time the thread waited for a core.
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main() {
@@ -112,7 +123,7 @@ int main() {
   constexpr int kRuns = 5;
   std::map<std::string, double> best;
   std::vector<std::string> order;
-  double bareRead = 0;
+  double bareRead = 0, bareReadCpu = 0, openCpu = 0;
   for (int run = 0; run < kRuns; ++run) {
     {
       // The peer: the same file read by the archive alone, into the same scene emptied as the
@@ -122,13 +133,17 @@ int main() {
       std::vector<scene::CWavData> sounds;
       scene.m_fileKind = u"mrpak";
       const auto readStart = Clock::now();
+      const double cpuStart = ThreadCpuMs();
       scene::LoadDocumentFile(path, scene, rows, &sounds);
       const double ms = Ms(Clock::now() - readStart);
+      const double cpu = ThreadCpuMs() - cpuStart;
       if (run == 0 || ms < bareRead) bareRead = ms;
+      if (run == 0 || cpu < bareReadCpu) bareReadCpu = cpu;
     }
     std::map<std::string, double> times;
     auto last = Clock::now();
     const auto start = last;
+    const double cpuStart = ThreadCpuMs();
     const auto outcome = player::OpenPackage(
         platform::FromUtf8(path.string()), scene, rows, engine::audio::TheAudio().get(), &renderer,
         [&](std::string_view phase) {
@@ -147,6 +162,8 @@ int main() {
     renderer.ReadFrame(pixels, w, h);  // waits for the frame to finish
     times["first frame"] = Ms(Clock::now() - last);
     times["whole"] = Ms(Clock::now() - start);
+    const double cpu = ThreadCpuMs() - cpuStart;
+    if (run == 0 || cpu < openCpu) openCpu = cpu;
     if (run == 0) order.insert(order.end(), {"first frame", "whole"});
     for (const auto& [name, ms] : times) {
       if (run == 0 || ms < best[name]) best[name] = ms;
@@ -156,6 +173,8 @@ int main() {
   for (const auto& name : order) std::printf("  %-20s %8.1f\n", name.c_str(), best[name]);
   std::printf("\n  %-20s %8.1f\n", "archive read alone", bareRead);
   std::printf("\nwhole / archive read alone: %.2f (goal: at most 2)\n", best["whole"] / bareRead);
+  std::printf("by the opening thread's processor time: %.1f / %.1f ms = %.2f\n", openCpu,
+              bareReadCpu, openCpu / bareReadCpu);
   renderer.ReleaseDeviceResources();
   engine::audio::TheAudio().reset();
   fs::remove(path);

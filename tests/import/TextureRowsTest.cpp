@@ -26,7 +26,8 @@ TEST(ConvertRowToBgra, PlainLoopGivesTheDocumentedBytes) {
 // size, so a load past its end is caught by the sanitizers, and the bytes after the converted
 // row must stay untouched.
 TEST(ConvertRowToBgra, VectorKernelsMatchThePlainLoop) {
-  for (const auto kernel : {scene::PixelKernel::Vector128, scene::PixelKernel::Vector256}) {
+  for (const auto kernel : {scene::PixelKernel::Vector128, scene::PixelKernel::Vector256,
+                            scene::PixelKernel::Vector512}) {
     if (!scene::PixelKernelSupported(kernel)) continue;
     for (int channels = 1; channels <= 4; ++channels) {
       for (std::size_t width = 0; width <= 41; ++width) {

@@ -19,17 +19,17 @@ struct Package {
   std::vector<CWavData> sounds;
 };
 
-// Pixels and samples of several windows each, with sizes that do not divide the window, and a
-// row name longer than the window.
+// Pixels of more than one column piece and samples of several windows, with sizes that divide
+// neither, and a row name longer than the window.
 void BigPackage(Package& p) {
   p.scene.m_fileKind = u"mrpak";
   CMaterial material;
   material.m_name = u"big";
   material.m_texture = u"big.png";
-  material.m_width = 700;
-  material.m_height = 613;
+  material.m_width = 1201;
+  material.m_height = 977;
   material.m_channels = 4;
-  material.m_pixels = std::make_shared<PixelBuffer>(700u * 613u * 4u);
+  material.m_pixels = std::make_shared<PixelBuffer>(1201u * 977u * 4u);
   for (std::size_t i = 0; i < material.m_pixels->size(); ++i) {
     (*material.m_pixels)[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
   }

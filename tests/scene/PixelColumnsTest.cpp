@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ByteBuffer.h"
 #include "scene/PixelColumns.h"
 
 namespace {
@@ -63,7 +64,8 @@ TEST(PixelColumns, RoundTripMatchesPerPixelOrder) {
 // end of the source, every channel count and column steps that leave short last pieces.
 TEST(PixelColumns, VectorKernelsMatchThePlainLoop) {
   const std::size_t sizes[] = {1, 3, 4, 5, 7, 8, 9, 13, 16, 17, 31, 33, 64, 65};
-  for (const auto kernel : {scene::PixelKernel::Vector128, scene::PixelKernel::Vector256}) {
+  for (const auto kernel : {scene::PixelKernel::Vector128, scene::PixelKernel::Vector256,
+                            scene::PixelKernel::Vector512}) {
     if (!scene::PixelKernelSupported(kernel)) continue;
     for (std::size_t channels = 1; channels <= 5; ++channels) {
       for (const std::size_t width : sizes) {
@@ -98,6 +100,42 @@ TEST(PixelColumns, VectorKernelsMatchThePlainLoop) {
           }
         }
       }
+    }
+  }
+}
+
+// Destinations as large as a big texture are written with streaming stores where whole aligned
+// lines allow, and with ordinary stores where they do not: a destination starting on a cache
+// line and one starting a pixel past it, both ways, every kernel against the plain loop.
+TEST(PixelColumns, LargeDestinationsOnAndOffCacheLines) {
+  constexpr std::size_t width = 1024, height = 2048, channels = 4;
+  constexpr std::size_t bytes = width * height * channels, column = height * channels;
+  const auto rows = Image({width, height, channels, width});
+  std::vector<std::uint8_t> columns(bytes), expected(bytes);
+  scene::RowsToColumns(rows.data(), expected.data(), width, height, channels, 0, width,
+                       scene::PixelKernel::Plain);
+  // Bulk buffers start on a 2 MiB boundary.
+  platform::ByteBuffer buffer(bytes + 64);
+  for (const auto kernel : {scene::PixelKernel::Vector128, scene::PixelKernel::Vector256,
+                            scene::PixelKernel::Vector512}) {
+    if (!scene::PixelKernelSupported(kernel)) continue;
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{4}}) {
+      SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel) << " offset "
+                                      << offset);
+      std::uint8_t* to = buffer.data() + offset;
+      std::fill(buffer.begin(), buffer.end(), 0xA5);
+      scene::RowsToColumns(rows.data(), to, width, height, channels, 0, width, kernel);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), to));
+      // In the archive's pieces of whole columns, each piece filling the whole destination's
+      // share of its columns.
+      std::fill(buffer.begin(), buffer.end(), 0x5A);
+      const std::size_t step = 64;
+      for (std::size_t x0 = 0; x0 < width; x0 += step) {
+        scene::ColumnsToRows(expected.data() + x0 * column, to, width, height, channels, x0,
+                             x0 + step, kernel);
+      }
+      ASSERT_TRUE(std::equal(rows.begin(), rows.end(), to));
+      EXPECT_EQ(buffer[bytes + offset], 0x5A);  // nothing written past the image
     }
   }
 }
