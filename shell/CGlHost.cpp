@@ -6,7 +6,13 @@
 
 CGlHost::CGlHost(QWidget* parent, scene::DOrezErodoz3O& scene, scene::RowList& rows,
                  engine::ProgramKind kind)
-    : QOpenGLWidget(parent), scene_(scene), rows_(rows), kind_(kind) {}
+    : QOpenGLWidget(parent), scene_(scene), rows_(rows), kind_(kind) {
+  // Both views walk by keys and follow the mouse with no button held too: the editor's story
+  // camera marks its document modified by such moves, the player keeps the pointer's last place
+  // for the next drag.
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+}
 
 CGlHost::~CGlHost() { ReleaseRenderer(); }
 

@@ -2,7 +2,8 @@
 // The OpenGL widget both programs draw their story in. It owns the engine's renderer: on the
 // widget's first GL set-up it sizes the scene's buffers in device pixels and makes the renderer's
 // graphics objects (a failure ends the program with the editor's and player's message), and it
-// draws each paint into the widget's own framebuffer at device resolution. The view above it adds
+// draws each paint into the widget's own framebuffer at device resolution. It takes the keyboard
+// and follows the mouse with or without a button held. The view above it adds
 // its timer and input, and learns of the device through OnDeviceCreated; the program's first
 // document opens from the event loop once the device exists (SetOnDeviceReady).
 #include <QOpenGLWidget>

@@ -42,8 +42,6 @@ bool WalkKeyOf(int key, editor::WalkKey& out) {
 CVarirerView::CVarirerView(QWidget* parent, DocumentHost& document)
     : CGlHost(parent, scene::TheScene(), scene::TheRows(), engine::ProgramKind::Editor),
       document_(document) {
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);  // moves without a button mark the story camera's document modified
   ResetGestures();
 }
 

@@ -33,8 +33,6 @@ bool MoveKeyOf(int key, player::MoveKey& out) {
 
 CPlayerView::CPlayerView(QWidget* parent)
     : CGlHost(parent, scene::TheScene(), scene::TheRows(), engine::ProgramKind::Player) {
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);
   setMinimumSize(160, 120);
 }
 
