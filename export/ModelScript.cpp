@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "scene/RowRoles.h"
 #include "export/ScriptClassName.h"
 #include "export/ScriptEscape.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "scene/RowRoles.h"
 
 namespace exporter {
 namespace {

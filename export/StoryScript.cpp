@@ -3,12 +3,12 @@
 #include "engine/audio/SoundName.h"
 #include "export/ModelFileName.h"
 #include "export/ModelScript.h"
-#include "scene/RowRoles.h"
 #include "export/ScriptClassName.h"
 #include "export/ScriptEscape.h"
 #include "export/ScriptText.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "scene/RowRoles.h"
 
 namespace exporter {
 namespace {
