@@ -233,18 +233,6 @@ CommandEffect SetFontColor(scene::DOrezErodoz3O& scene, scene::COLORREF color) {
   return {false, changed};
 }
 
-SettingValues CurrentSettings(const scene::DOrezErodoz3O& scene) {
-  SettingValues values;
-  values.cameraMoveTime = scene.m_cameraMoveTime;
-  values.fadeTime = scene.m_fadeTime;
-  values.fieldOfView = scene.m_fieldOfView;
-  values.soundFolder = scene.m_soundFolder;
-  values.fontSize = scene.m_fontSize;
-  values.nearClip = scene.m_nearClip;
-  values.farClip = scene.m_farClip;
-  return values;
-}
-
 SettingValues ClampSettings(const SettingValues& entered) {
   SettingValues values = entered;
   values.cameraMoveTime = std::max(entered.cameraMoveTime, 1000);
@@ -265,20 +253,9 @@ CommandEffect ApplySettings(const SettingValues& entered,
                             const engine::audio::OutputOpener& openOutput) {
   const SettingValues before = CurrentSettings(scene);
   const SettingValues values = ClampSettings(entered);
-  scene.m_cameraMoveTime = values.cameraMoveTime;
-  scene.m_fadeTime = values.fadeTime;
-  scene.m_fieldOfView = values.fieldOfView;
-  scene.m_soundFolder = values.soundFolder;
+  StoreSettings(values, scene);
   RefreshSoundBank(audio, documentFolder, scene.m_soundFolder, openOutput);
-  scene.m_fontSize = values.fontSize;
-  scene.m_nearClip = values.nearClip;
-  scene.m_farClip = values.farClip;
-  const bool changed =
-      before.cameraMoveTime != values.cameraMoveTime || before.fadeTime != values.fadeTime ||
-      before.fieldOfView != values.fieldOfView || before.soundFolder != values.soundFolder ||
-      before.fontSize != values.fontSize || before.nearClip != values.nearClip ||
-      before.farClip != values.farClip;
-  return {false, changed};
+  return {false, before != values};
 }
 
 }  // namespace editor

@@ -100,8 +100,6 @@ CommandEffect SetPlayerMode(scene::DOrezErodoz3O& scene, std::int32_t mode);
 CommandEffect SetBackColor(scene::DOrezErodoz3O& scene, scene::COLORREF color);
 CommandEffect SetFontColor(scene::DOrezErodoz3O& scene, scene::COLORREF color);
 
-// The settings dialog's starting values from the scene.
-SettingValues CurrentSettings(const scene::DOrezErodoz3O& scene);
 // The values the settings command stores for what the dialog returned: move and fade times at
 // least 1000, field of view and sound folder as entered, font size at least 10, near clip at
 // least 0.001, far clip not below the near clip (else near clip + 10000).

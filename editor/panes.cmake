@@ -1,6 +1,7 @@
 # The timeline grid, coordinate pane, animation list and dialog rules without a window.
 add_library(editor_panes STATIC
   panes/AnimationList.cpp
+  panes/DecimalText.cpp
   panes/DialogFields.cpp
   panes/SelectedValues.cpp
   timeline/BalloonCell.cpp

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "export/RowKind.h"
 #include "export/ScriptClassName.h"
 #include "export/ScriptEscape.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "scene/RowRoles.h"
 
 namespace exporter {
 namespace {
@@ -231,7 +231,7 @@ bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
   const std::u16string rowName =
       static_cast<std::size_t>(index) < rows.size() ? rows[index].m_name : std::u16string();
   const char* prototype = IsAnimated(model)    ? "BoneModel3D"
-                          : IsFlatRow(rowName) ? "Model2D"
+                          : scene::IsFlatRow(rowName) ? "Model2D"
                                                : "Model3D";
   file << className << ".prototype = new " << prototype << "();\n";
   return file.Close();

@@ -1,15 +1,10 @@
 #include "export/SoundConverter.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
-extern char** environ;
+#include <cstdlib>
+
+#include "platform/Process.h"
 
 namespace exporter {
 
@@ -57,38 +52,19 @@ void FfmpegConverter::Start(const Conversion& conversion) {
     return;
   }
   const std::vector<std::string> arguments = Arguments(m_program, conversion);
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
   // A process group of its own: a Ctrl+C meant for the editor does not stop a conversion.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, m_program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
+  const platform::Child child =
+      platform::StartChild(m_program, {arguments.begin() + 1, arguments.end()});
+  if (child.pid < 0) {
     std::lock_guard lock(m_mutex);
-    m_failures.push_back({conversion, std::strerror(error)});
+    m_failures.push_back({conversion, child.error});
     return;
   }
   if (m_mode == Mode::Detached) {
-    std::thread([pid] {
-      int status = 0;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    platform::ReapInBackground(child.pid);
   } else {
     std::lock_guard lock(m_mutex);
-    m_running.emplace_back(pid, conversion);
+    m_running.emplace_back(child.pid, conversion);
   }
 }
 
@@ -100,17 +76,8 @@ std::vector<FfmpegConverter::Failure> FfmpegConverter::Wait() {
   }
   std::vector<Failure> failures;
   for (const auto& [pid, conversion] : running) {
-    int status = 0;
-    pid_t done;
-    while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    if (done < 0) {
-      failures.push_back({conversion, std::strerror(errno)});
-    } else if (WIFSIGNALED(status)) {
-      failures.push_back({conversion, "ffmpeg ended by signal " + std::to_string(WTERMSIG(status))});
-    } else if (WEXITSTATUS(status) != 0) {
-      failures.push_back({conversion, "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))});
-    }
+    const std::string why = platform::WaitForChild(pid);
+    if (!why.empty()) failures.push_back({conversion, "ffmpeg " + why});
   }
   std::lock_guard lock(m_mutex);
   failures.insert(failures.begin(), m_failures.begin(), m_failures.end());

@@ -3,12 +3,12 @@
 #include "engine/audio/SoundName.h"
 #include "export/ModelFileName.h"
 #include "export/ModelScript.h"
-#include "export/RowKind.h"
 #include "export/ScriptClassName.h"
 #include "export/ScriptEscape.h"
 #include "export/ScriptText.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "scene/RowRoles.h"
 
 namespace exporter {
 namespace {
@@ -52,14 +52,14 @@ std::string RowKindName(const scene::DOrezErodoz3O& scene, const scene::RowList&
   const std::u16string& name = rows[index].m_name;
   const bool animated = static_cast<std::size_t>(index) < scene.m_models.size() &&
                         IsAnimated(scene.m_models[index]);
-  const bool balloon = NameHas(name, u"Fukidashi");
+  const bool balloon = scene::IsBalloonRow(name);
   if (animated) return balloon ? "Fukidashi_BoneModel3D" : "BoneModel3D";
   if (balloon) return "Fukidashi";
-  if (NameHas(name, u"EffectBack")) return "EffectBack";
-  if (NameHas(name, u"Effect")) return "Effect";
-  if (NameHas(name, u"Background")) return "Background";
-  if (NameHas(name, u"FadeIn")) return "FadeIn";
-  if (NameHas(name, u"FadeOut")) return "FadeOut";
+  if (scene::IsBackButtonRow(name)) return "EffectBack";
+  if (scene::IsEffectRow(name)) return "Effect";
+  if (scene::IsBackgroundRow(name)) return "Background";
+  if (scene::IsFadeInRow(name)) return "FadeIn";
+  if (scene::IsFadeOutRow(name)) return "FadeOut";
   return "Model3D";
 }
 

@@ -132,6 +132,10 @@ class Device {
   // Shows the target's image: copies it into the framebuffer the device presents to (the window
   // of the context); a device without a window keeps the image where it is.
   virtual Result Present(const RenderTargetHandle& target) = 0;
+  // Where Present copies to: a framebuffer of the current context (0 is the window's own, a
+  // widget's may change on every paint); negative keeps the image in the target only. A device
+  // without a window always keeps it there.
+  virtual void SetPresentFramebuffer(std::int64_t framebuffer) = 0;
   // The target's pixels: BGRA rows, top row first, width*4 bytes each.
   virtual Result ReadPixels(const RenderTargetHandle& target, std::vector<std::uint8_t>& bgra,
                             std::uint32_t& width, std::uint32_t& height) = 0;

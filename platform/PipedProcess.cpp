@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/ArgumentVector.h"
+#include "platform/Process.h"
+
 extern char** environ;
 
 namespace platform {
@@ -26,12 +29,7 @@ PipedProcess::~PipedProcess() {
 std::string PipedProcess::Start(const std::filesystem::path& program,
                                 const std::vector<std::string>& args, int pipes,
                                 const std::filesystem::path& errorLog) {
-  const std::string file = program.string();
-  std::vector<std::string> strings{file};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const ArgumentVector argv(program, args);
 
   // The caller's ends are close-on-exec; the program's ends are moved to their numbers.
   std::vector<int> readEnds;
@@ -74,7 +72,7 @@ std::string PipedProcess::Start(const std::filesystem::path& program,
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, file.c_str(), &actions, &attributes, argv.data(), environ);
+  const int error = ::posix_spawn(&pid, argv.File(), &actions, &attributes, argv.Get(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   for (int fd : readEnds) ::close(fd);
@@ -111,17 +109,9 @@ void PipedProcess::Close(int i) {
 std::string PipedProcess::Wait() {
   for (std::size_t i = 0; i < fds_.size(); ++i) Close(static_cast<int>(i));
   if (pid_ <= 0) return "not started";
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0) {
-    if (errno != EINTR) {
-      pid_ = -1;
-      return std::generic_category().message(errno);
-    }
-  }
+  const pid_t pid = pid_;
   pid_ = -1;
-  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
-  return {};
+  return WaitForChild(pid);
 }
 
 void PipedProcess::Signal(int signal) {

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
+
+#include "platform/ArgumentVector.h"
 
 extern char** environ;
 
@@ -19,21 +22,41 @@ void CloseQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+// Starts the program with its input and output on /dev/null; ownGroup puts it in a process group
+// of its own. Returns the pid, or -1 with the reason in error.
+Child Spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
+            bool ownGroup) {
+  const ArgumentVector argv(program, args);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  Child child;
+  const int error =
+      ::posix_spawn(&child.pid, argv.File(), &actions, &attributes, argv.Get(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    child.pid = -1;
+    child.error = std::generic_category().message(error);
+  }
+  return child;
+}
+
 }  // namespace
 
 std::string StartDetached(const std::filesystem::path& program,
                           const std::vector<std::string>& args) {
   // Everything the children need is built before fork: between fork and exec only
   // async-signal-safe calls are made.
-  const std::string file = program.string();
-  std::vector<std::string> strings;
-  strings.reserve(args.size() + 1);
-  strings.push_back(file);
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(strings.size() + 1);
-  for (auto& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const ArgumentVector argv(program, args);
 
   // The grandchild reports a failed exec through this pipe; a successful exec closes it.
   int pipeFds[2];
@@ -58,7 +81,7 @@ std::string StartDetached(const std::filesystem::path& program,
       ::_exit(1);
     }
     if (grandchild == 0) {
-      ::execv(file.c_str(), argv.data());
+      ::execv(argv.File(), argv.Get());
       const int error = errno;
       [[maybe_unused]] auto written = ::write(pipeFds[1], &error, sizeof error);
       ::_exit(127);
@@ -81,23 +104,16 @@ std::string StartDetached(const std::filesystem::path& program,
 }
 
 std::string RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  const std::string file = program.string();
-  std::vector<std::string> strings{file};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const Child child = Spawn(program, args, false);
+  if (child.pid < 0) return child.error;
+  return WaitForChild(child.pid);
+}
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return std::generic_category().message(error);
+Child StartChild(const std::filesystem::path& program, const std::vector<std::string>& args) {
+  return Spawn(program, args, true);
+}
 
+std::string WaitForChild(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return std::generic_category().message(errno);
@@ -105,6 +121,14 @@ std::string RunToEnd(const std::filesystem::path& program, const std::vector<std
   if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
   if (WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
   return {};
+}
+
+void ReapInBackground(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 }  // namespace platform

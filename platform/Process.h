@@ -1,5 +1,7 @@
 #pragma once
 // Starting another program, without waiting for it or until it ends.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,5 +20,24 @@ std::string StartDetached(const std::filesystem::path& program,
 // end, its input and output on /dev/null. Returns an empty string when it ended with status 0,
 // else why not ("ended with status 1", "ended by signal 9", or why it could not be started).
 std::string RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+// A program started beside the caller: its process id, or -1 and why it could not be started.
+struct Child {
+  pid_t pid = -1;
+  std::string error;
+};
+
+// Starts program with args as RunToEnd does (no shell, input and output on /dev/null) in a
+// process group of its own, so that a Ctrl+C meant for the caller does not stop it, and returns
+// at once. The caller then waits for it (WaitForChild) or lets it go (ReapInBackground).
+Child StartChild(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+// Waits for the end of a child started by the caller. Returns an empty string when it ended with
+// status 0, else "ended with status N", "ended by signal N", or why it could not be waited for.
+std::string WaitForChild(pid_t pid);
+
+// Lets a started child run on alone: a thread of its own waits for its end, so that it never
+// stays a zombie of the caller.
+void ReapInBackground(pid_t pid);
 
 }  // namespace platform

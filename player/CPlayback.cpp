@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "import/BonePose.h"
+#include "scene/RowRoles.h"
 
 namespace player {
 
@@ -25,10 +26,6 @@ constexpr std::int32_t kIdleFrom = 30;
 constexpr std::int32_t kIdleLimit = 99;
 constexpr std::int32_t kIdleReturnFrame = 10;
 
-bool NameHas(const scene::CTimeLine& row, const char16_t* word) {
-  return row.m_name.find(word) != std::u16string::npos;
-}
-
 float Radians(float degrees) { return degrees * 3.14159265358979f / 180.0f; }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
@@ -47,11 +44,6 @@ Float3 Lerp(const Float3& a, const Float3& b, float t) {
 }
 
 }  // namespace
-
-bool IsBalloonRow(const scene::CTimeLine& row) { return NameHas(row, u"Fukidashi"); }
-bool IsFadeInRow(const scene::CTimeLine& row) { return NameHas(row, u"FadeIn"); }
-bool IsFadeOutRow(const scene::CTimeLine& row) { return NameHas(row, u"FadeOut"); }
-bool IsBackButtonRow(const scene::CTimeLine& row) { return NameHas(row, u"EffectBack"); }
 
 CPlayback::CPlayback(scene::DOrezErodoz3O& scene, scene::RowList& rows, PlaybackPorts ports,
                      std::u16string programFolder)
@@ -106,7 +98,7 @@ bool CPlayback::PickBalloon(int x, int y) {
   float best = kPickStart;
   int hit = -1;
   for (size_t i = 1; i < m_scene.m_models.size() && i < m_rows.size(); ++i) {
-    if (!IsBalloonRow(m_rows[i]) || !m_scene.m_models[i].m_visible) continue;
+    if (!scene::IsBalloonRow(m_rows[i].m_name) || !m_scene.m_models[i].m_visible) continue;
     const auto distance = m_ports.renderer.PickModel(static_cast<int>(i), x, y);
     if (distance && *distance < best) {
       best = *distance;
@@ -256,12 +248,12 @@ void CPlayback::EnterFrameModes1And6(float tStart) {
     if (!m_rows[i].IsKey(Current())) continue;
     if (cell.m_skipMode == scene::kSkipCheckBox) ShowCheckBoxState(static_cast<int>(i), Current());
     if (IsStillModel(i)) m_ports.sounds.Play(cell.m_sound, cell.m_loop);
-    if (IsFadeInRow(m_rows[i])) {
+    if (scene::IsFadeInRow(m_rows[i].m_name)) {
       m_scene.m_fadeLevel = 1;
-    } else if (IsFadeOutRow(m_rows[i])) {
+    } else if (scene::IsFadeOutRow(m_rows[i].m_name)) {
       m_scene.m_fadeLevel = 0;
     }
-    const bool balloon = IsBalloonRow(m_rows[i]);
+    const bool balloon = scene::IsBalloonRow(m_rows[i].m_name);
     OpenBalloonLinks(cell, true);
     if (balloon && cell.m_cameraAction > 0) m_t = static_cast<float>(cell.m_cameraAction - 1);
   }
@@ -276,7 +268,7 @@ void CPlayback::EnterFrameCommon(bool resetSoundStarted, bool playSounds) {
     if (resetSoundStarted) m_rows[i].m_soundStarted = false;
     if (HasModel(i)) m_scene.m_models[i].m_visible = m_rows[i].IsKey(Current());
     if (!m_rows[i].IsKey(Current())) continue;
-    if (playSounds && (IsBalloonRow(m_rows[i]) || IsStillModel(i))) {
+    if (playSounds && (scene::IsBalloonRow(m_rows[i].m_name) || IsStillModel(i))) {
       m_ports.sounds.Play(cell.m_sound, cell.m_loop);
     }
     OpenBalloonLinks(cell, false);
@@ -299,7 +291,7 @@ Float3 CPlayback::NegatedBalloonMean(std::int32_t frame, bool firstCells, bool& 
   Float3 sum{};
   int count = 0;
   for (const auto& row : m_rows) {
-    if (!IsBalloonRow(row)) continue;
+    if (!scene::IsBalloonRow(row.m_name)) continue;
     const std::int32_t f = firstCells ? 0 : frame;
     if (!row.IsKey(f)) continue;
     const Float3& p = row.m_cells[f].m_motion.m_position;
@@ -348,7 +340,10 @@ void CPlayback::StepBack() {
   for (size_t n = 0; n < limit; ++n) {
     bool onFade = false;
     for (const auto& row : m_rows) {
-      if (row.IsKey(Current()) && (IsFadeInRow(row) || IsFadeOutRow(row))) onFade = true;
+      if (row.IsKey(Current()) &&
+          (scene::IsFadeInRow(row.m_name) || scene::IsFadeOutRow(row.m_name))) {
+        onFade = true;
+      }
     }
     if (!onFade || m_history.empty() || m_earlierHistory.empty()) break;
     PopFrames();
@@ -361,7 +356,9 @@ void CPlayback::StepBack() {
     const bool keyed = m_rows[i].IsKey(Current());
     if (HasModel(i)) m_scene.m_models[i].m_visible = keyed;
     if (!keyed) continue;
-    if (IsBalloonRow(m_rows[i]) || IsStillModel(i)) m_ports.sounds.Play(cell.m_sound, cell.m_loop);
+    if (scene::IsBalloonRow(m_rows[i].m_name) || IsStillModel(i)) {
+      m_ports.sounds.Play(cell.m_sound, cell.m_loop);
+    }
     if (cell.m_skipMode == scene::kSkipCheckBox) ShowCheckBoxState(static_cast<int>(i), Current());
   }
 }
@@ -490,7 +487,8 @@ void CPlayback::ClickMode1(int x, int y) {
   if (m_goingBack) return;
   const bool moving = Current() != 0 && m_t < 1;
   const bool fading = m_scene.m_fadeLevel > 0 && m_scene.m_fadeLevel < 1;
-  if (!moving && !fading && PickBalloon(x, y) && IsBalloonRow(m_rows[m_scene.m_selectedRow])) {
+  if (!moving && !fading && PickBalloon(x, y) &&
+      scene::IsBalloonRow(m_rows[m_scene.m_selectedRow].m_name)) {
     const int row = m_scene.m_selectedRow;
     const CTimeLineData cell = Cell(row, Current());
     const std::int32_t s = cell.m_skipMode;
@@ -513,7 +511,7 @@ void CPlayback::ClickMode1(int x, int y) {
   if (m_t >= 1) {
     const int w = m_scene.m_bufferWidth, h = m_scene.m_bufferHeight;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-      if (!m_rows[i].IsKey(Current()) || !IsBackButtonRow(m_rows[i])) continue;
+      if (!m_rows[i].IsKey(Current()) || !scene::IsBackButtonRow(m_rows[i].m_name)) continue;
       if (x < w / 20 && y >= h * 9 / 10) {
         StopNonLoopingSounds();
         if (!m_earlierHistory.empty()) {
@@ -528,7 +526,7 @@ void CPlayback::ClickMode1(int x, int y) {
 bool CPlayback::JumpFromPickedBalloon(int x, int y, bool needSoundStarted, bool setPrevious) {
   if (!PickBalloon(x, y)) return false;
   const int row = m_scene.m_selectedRow;
-  if (!IsBalloonRow(m_rows[row])) return false;
+  if (!scene::IsBalloonRow(m_rows[row].m_name)) return false;
   if (needSoundStarted && !m_rows[row].m_soundStarted) return false;
   const CTimeLineData& cell = Cell(row, Current());
   if (setPrevious) m_previous = Current();
@@ -644,9 +642,9 @@ void CPlayback::Reset(int hint) {
   if (hint == 1) {
     for (size_t i = 0; i < m_rows.size(); ++i) {
       if (!m_rows[i].IsKey(0)) continue;
-      if (IsFadeInRow(m_rows[i])) {
+      if (scene::IsFadeInRow(m_rows[i].m_name)) {
         m_scene.m_fadeLevel = 1;
-      } else if (IsFadeOutRow(m_rows[i])) {
+      } else if (scene::IsFadeOutRow(m_rows[i].m_name)) {
         m_scene.m_fadeLevel = 0;
       }
       if (Cell(i, Current()).m_skipMode == scene::kSkipCheckBox) {

@@ -143,10 +143,4 @@ class CPlayback {
   bool m_inEvent = false;
 };
 
-// Row roles by name.
-bool IsBalloonRow(const scene::CTimeLine& row);
-bool IsFadeInRow(const scene::CTimeLine& row);
-bool IsFadeOutRow(const scene::CTimeLine& row);
-bool IsBackButtonRow(const scene::CTimeLine& row);
-
 }  // namespace player

@@ -7,6 +7,7 @@
 #include "engine/camera/Picking.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
+#include "scene/RowRoles.h"
 #include "video/VideoSettings.h"
 
 namespace video {
@@ -47,7 +48,8 @@ void AutoReader::Enter(std::int64_t now) {
 std::optional<std::size_t> AutoReader::BalloonToClick() const {
   const std::int32_t frame = scene_.m_frame;
   for (std::size_t i = 1; i < rows_.size() && i < scene_.m_models.size(); ++i) {
-    if (!player::IsBalloonRow(rows_[i]) || !rows_[i].IsKey(frame) || !scene_.m_models[i].m_visible) {
+    if (!scene::IsBalloonRow(rows_[i].m_name) || !rows_[i].IsKey(frame) ||
+        !scene_.m_models[i].m_visible) {
       continue;
     }
     const std::int32_t skip = rows_[i].CellOrDefault(frame).m_skipMode;
@@ -110,7 +112,7 @@ bool AutoReader::Act(std::int64_t now) {
   const std::int32_t frame = scene_.m_frame;
   std::size_t characters = 0;
   for (std::size_t i = 1; i < rows_.size(); ++i) {
-    if (player::IsBalloonRow(rows_[i]) && rows_[i].IsKey(frame)) {
+    if (scene::IsBalloonRow(rows_[i].m_name) && rows_[i].IsKey(frame)) {
       characters += ReadableCharacters(rows_[i].CellOrDefault(frame).m_words);
     }
   }

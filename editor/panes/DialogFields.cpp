@@ -6,26 +6,32 @@
 #include <string>
 #include <system_error>
 
+#include "editor/panes/DecimalText.h"
+
 namespace editor::panes {
 
 namespace {
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// The text without surrounding blanks, as ASCII; nullopt when it holds anything else.
-std::optional<std::string> TrimmedAscii(std::u16string_view text) {
+// The text without surrounding blanks.
+std::u16string_view Trimmed(std::u16string_view text) {
   std::size_t first = 0, last = text.size();
   while (first < last && IsSpace(text[first])) ++first;
   while (last > first && IsSpace(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// The text without surrounding blanks, as ASCII; nullopt when it holds anything else.
+std::optional<std::string> TrimmedAscii(std::u16string_view text) {
+  text = Trimmed(text);
   std::string ascii;
-  for (std::size_t i = first; i < last; ++i) {
-    if (text[i] > 0x7F) return std::nullopt;
-    ascii += static_cast<char>(text[i]);
+  for (const char16_t c : text) {
+    if (c > 0x7F) return std::nullopt;
+    ascii += static_cast<char>(c);
   }
   return ascii;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
@@ -45,39 +51,13 @@ std::optional<std::int32_t> ParseInteger(std::u16string_view text) {
 }
 
 std::optional<float> ParseReal(std::u16string_view text) {
-  auto ascii = TrimmedAscii(text);
-  if (!ascii || ascii->empty()) return std::nullopt;
-  // Plain decimal numbers only: from_chars alone would also take "inf" and "nan".
-  const std::string& s = *ascii;
-  std::size_t i = 0;
-  if (s[i] == '+' || s[i] == '-') ++i;
-  bool digits = false;
-  while (i < s.size() && IsDigit(s[i])) {
-    ++i;
-    digits = true;
+  const std::u16string_view trimmed = Trimmed(text);
+  const LeadingDecimal number = ScanDecimal(trimmed);
+  if (number.length == 0 || number.length != trimmed.size() || number.outOfRange) {
+    return std::nullopt;
   }
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) {
-      ++i;
-      digits = true;
-    }
-  }
-  if (!digits) return std::nullopt;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (i >= s.size() || !IsDigit(s[i])) return std::nullopt;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-  }
-  if (i != s.size()) return std::nullopt;
-  const char* first = s.data();
-  if (*first == '+') ++first;
-  double value = 0;
-  const auto [ptr, error] = std::from_chars(first, s.data() + s.size(), value);
-  if (error != std::errc{} || ptr != s.data() + s.size()) return std::nullopt;
-  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return std::nullopt;
-  return static_cast<float>(value);
+  if (!(std::fabs(number.value) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(number.value);
 }
 
 std::u16string IntegerText(std::int32_t value) { return Widen(std::to_string(value)); }

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
+
+#include "editor/panes/DecimalText.h"
 
 namespace editor::panes {
 
@@ -15,8 +16,6 @@ bool HasCell(const scene::DOrezErodoz3O& scene, const scene::RowList& rows) {
   return row >= 0 && static_cast<std::size_t>(row) < rows.size() &&
          rows[static_cast<std::size_t>(row)].Cell(scene.m_frame) != nullptr;
 }
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -74,44 +73,11 @@ float ParseLeadingNumber(std::u16string_view text) {
                              text[i] == u'\n' || text[i] == u'\v' || text[i] == u'\f')) {
     ++i;
   }
-  // Only the characters of a plain decimal number are copied (no "inf", "nan" or hexadecimal).
-  std::string number;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-    number += static_cast<char>(text[i++]);
-  bool digits = false;
-  while (i < text.size() && IsDigit(text[i])) {
-    number += static_cast<char>(text[i++]);
-    digits = true;
-  }
-  if (i < text.size() && text[i] == u'.') {
-    number += '.';
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) {
-      number += static_cast<char>(text[i++]);
-      digits = true;
-    }
-  }
-  if (!digits) return 0.0f;
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-    std::string exponent = "e";
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
-      exponent += static_cast<char>(text[j++]);
-    if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j])) exponent += static_cast<char>(text[j++]);
-      number += exponent;
-    }
-  }
-  const char* first = number.c_str();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  double value = 0;
-  const auto [ptr, error] = std::from_chars(first, number.c_str() + number.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    if (number.find("e-") != std::string::npos) return 0.0f;
-    return number[0] == '-' ? -FLT_MAX : FLT_MAX;
-  }
-  if (!(std::fabs(value) <= FLT_MAX)) return value < 0 ? -FLT_MAX : FLT_MAX;
-  return static_cast<float>(value);
+  const LeadingDecimal number = ScanDecimal(text.substr(i));
+  if (number.length == 0) return 0.0f;
+  // Beyond the float range (a double's included) the largest float of the sign stands in.
+  if (!(std::fabs(number.value) <= FLT_MAX)) return number.value < 0 ? -FLT_MAX : FLT_MAX;
+  return static_cast<float>(number.value);
 }
 
 void TakeTypedValue(scene::DOrezErodoz3O& scene, scene::RowList& rows, int axis,

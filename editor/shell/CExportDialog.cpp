@@ -1,8 +1,8 @@
 #include "editor/shell/CExportDialog.h"
 
-#include <QVBoxLayout>
 #include <thread>
 
+#include "editor/SettingValues.h"
 #include "platform/Paths.h"
 
 namespace editor {
@@ -17,15 +17,9 @@ WebExportInput SnapshotForExport(const exporter::WebExportJob& job, const scene:
   // not be the last holder of graphics objects, which are freed where the device lives.
   for (auto& model : copy->m_models) model.m_drawGroups.clear();
   for (auto& material : copy->m_materials) material.ReleaseTexture();
+  StoreSettings(CurrentSettings(scene), *copy);
   copy->m_backColor = scene.m_backColor;
   copy->m_fontColor = scene.m_fontColor;
-  copy->m_cameraMoveTime = scene.m_cameraMoveTime;
-  copy->m_fadeTime = scene.m_fadeTime;
-  copy->m_fieldOfView = scene.m_fieldOfView;
-  copy->m_soundFolder = scene.m_soundFolder;
-  copy->m_fontSize = scene.m_fontSize;
-  copy->m_nearClip = scene.m_nearClip;
-  copy->m_farClip = scene.m_farClip;
   copy->m_playerMode = scene.m_playerMode;
   WebExportInput input;
   input.job = job;
@@ -36,20 +30,7 @@ WebExportInput SnapshotForExport(const exporter::WebExportJob& job, const scene:
 }
 
 CExportDialog::CExportDialog(QWidget* parent, WebExportInput input, std::string kind)
-    : QDialog(parent), m_input(std::move(input)), m_kind(std::move(kind)) {
-  setWindowTitle(QStringLiteral("書出し中"));
-  setModal(true);
-  m_progressBar = new QProgressBar(this);
-  m_progressBar->setRange(0, 100);
-  m_progressBar->setValue(0);
-  m_progressBar->setTextVisible(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_progressBar);
-  // The window of 309 x 42 dialog units, a bar of 295 x 14.
-  setFixedSize(464, 68);
-  m_timer.setInterval(10);
-  QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
-}
+    : CProgressWindow(parent, 100), m_input(std::move(input)), m_kind(std::move(kind)) {}
 
 CExportDialog::~CExportDialog() { m_timer.stop(); }
 

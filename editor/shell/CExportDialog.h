@@ -1,15 +1,14 @@
 #pragma once
 // The progress window of a browser export ("書出し中"): it starts the export on a worker thread
 // and shows the export progress (0 to 100), polled every 10 ms. It closes itself with OK when
-// the progress reaches 100 and the export has returned its report. Cancel closes it at once; the export then finishes on its own.
-#include <QDialog>
-#include <QProgressBar>
-#include <QTimer>
+// the progress reaches 100 and the export has returned its report. Cancel closes it at once;
+// the export then finishes on its own.
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "editor/shell/CProgressWindow.h"
 #include "export/WebPackage.h"
 
 namespace editor {
@@ -29,7 +28,7 @@ WebExportInput SnapshotForExport(const exporter::WebExportJob& job, const scene:
                                  const scene::RowList& rows,
                                  const std::vector<scene::CWavData>& sounds);
 
-class CExportDialog : public QDialog {
+class CExportDialog : public CProgressWindow {
  public:
   // kind names the export: exactly "Nivolux3D" or "Kestrum3D"; any other kind exports nothing
   // and the window stays until it is cancelled.
@@ -43,12 +42,10 @@ class CExportDialog : public QDialog {
   void reject() override;
 
  private:
-  void Tick();
+  void Tick() override;
 
   WebExportInput m_input;
   std::string m_kind;
-  QProgressBar* m_progressBar;
-  QTimer m_timer;
   // The progress of this window's export, shared with its worker.
   std::shared_ptr<std::atomic<float>> m_progress;
   // The export's report, written by its worker before it sets finished.

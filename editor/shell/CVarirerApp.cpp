@@ -1,15 +1,13 @@
 #include "editor/shell/CVarirerApp.h"
 
-#include <QMessageBox>
-
 #include "editor/shell/CMainFrame.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Messages.h"
-#include "player/shell/QtJapanese.h"
-#include "player/shell/QtText.h"
 #include "scene/Globals.h"
+#include "shell/ProgramStart.h"
+#include "shell/QtJapanese.h"
 
 namespace editor::shell {
 
@@ -32,19 +30,13 @@ CVarirerApp::~CVarirerApp() {
 void CVarirerApp::InitInstance() {
   frame_ = std::make_unique<CMainFrame>();
   CMainFrame* frame = frame_.get();
-  platform::SetMessageHandler([frame](std::u16string_view text) {
-    QMessageBox::warning(frame, applicationDisplayName(), ToQString(std::u16string(text)));
-  });
-  const QStringList args = arguments();
-  const QString file = args.size() > 1 ? args.at(1) : QString();
-  frame->View()->SetOnDeviceReady([frame, file] {
+  StartMainWindow(*frame, *frame->View(), [frame](const QString& file) {
     // A file that cannot be opened, or is no document, leaves the editor on a new document (with
     // its manipulators read), not on a scene that was never set up.
     if (file.isEmpty() || !frame->OpenFile(file) || frame->Document()->PathName().isEmpty()) {
       frame->Document()->OnNewDocument();
     }
   });
-  frame->show();
 }
 
 }  // namespace editor::shell

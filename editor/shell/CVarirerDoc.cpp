@@ -17,8 +17,8 @@
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
-#include "player/shell/QtText.h"
 #include "scene/Globals.h"
+#include "shell/QtText.h"
 
 namespace editor::shell {
 

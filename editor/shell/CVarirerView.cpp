@@ -1,15 +1,11 @@
 #include "editor/shell/CVarirerView.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
-#include "gpu/opengl/GlDevice.h"
 #include "scene/Globals.h"
 
 namespace editor::shell {
@@ -44,9 +40,8 @@ bool WalkKeyOf(int key, editor::WalkKey& out) {
 }  // namespace
 
 CVarirerView::CVarirerView(QWidget* parent, DocumentHost& document)
-    : QOpenGLWidget(parent), document_(document) {
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);  // moves without a button mark the story camera's document modified
+    : CGlHost(parent, scene::TheScene(), scene::TheRows(), engine::ProgramKind::Editor),
+      document_(document) {
   ResetGestures();
 }
 
@@ -54,46 +49,17 @@ CVarirerView::~CVarirerView() { ReleaseGraphics(); }
 
 void CVarirerView::ReleaseGraphics() {
   timer_.stop();
-  if (!renderer_) return;
-  makeCurrent();
-  renderer_->ReleaseDeviceResources();
-  renderer_.reset();
-  doneCurrent();
+  ReleaseRenderer();
 }
 
-void CVarirerView::initializeGL() {
-  auto& scene = scene::TheScene();
-  const qreal ratio = devicePixelRatioF();
-  scene.m_bufferWidth = static_cast<std::int32_t>(width() * ratio);
-  scene.m_bufferHeight = static_cast<std::int32_t>(height() * ratio);
-  renderer_ =
-      std::make_unique<engine::CRenderer>(scene, scene::TheRows(), engine::ProgramKind::Editor);
-  if (gpu::Failed(renderer_->CreateDeviceResources())) {
-    renderer_.reset();
-    QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                         QStringLiteral("空のドキュメントの作成に失敗しました。"));
-    QApplication::exit(1);
-    return;
-  }
+void CVarirerView::OnDeviceCreated() {
   // The context can go before the widget (a move to another window): the graphics objects are
   // released while it still exists.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGraphics(); });
   timer_.start(kTickMs, this);
-  // The first document is made from the event loop, outside the widget's own GL set-up, so that
-  // a message box about it cannot run inside initializeGL.
-  if (onDeviceReady_) QTimer::singleShot(0, this, onDeviceReady_);
 }
 
-void CVarirerView::BindPresentTarget() {
-  if (auto* device = dynamic_cast<gpu::GlDevice*>(renderer_->Device())) {
-    device->SetPresentFramebuffer(defaultFramebufferObject());
-  }
-}
-
-void CVarirerView::paintGL() {
-  if (!renderer_) return;
-  BindPresentTarget();
-  renderer_->RenderFrame();
+void CVarirerView::OnFrameDrawn() {
   // Animations move on once per tick, after the tick's frame was drawn.
   if (tickPending_) {
     tickPending_ = false;
@@ -101,14 +67,8 @@ void CVarirerView::paintGL() {
   }
 }
 
-void CVarirerView::resizeGL(int w, int h) {
-  if (!renderer_) return;
-  const qreal ratio = devicePixelRatioF();
-  renderer_->Resize(static_cast<std::int32_t>(w * ratio), static_cast<std::int32_t>(h * ratio));
-}
-
 void CVarirerView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timer_.timerId() || !renderer_) {
+  if (event->timerId() != timer_.timerId() || !Renderer()) {
     QOpenGLWidget::timerEvent(event);
     return;
   }
@@ -120,7 +80,7 @@ void CVarirerView::timerEvent(QTimerEvent* event) {
 void CVarirerView::OnUpdate(CEditorPane*, int) { update(); }
 
 void CVarirerView::CreateTextTarget() {
-  if (renderer_) renderer_->CreateTextTarget();
+  if (auto* renderer = Renderer()) renderer->CreateTextTarget();
 }
 
 void CVarirerView::ResetGestures() {
@@ -128,13 +88,8 @@ void CVarirerView::ResetGestures() {
   gestures_ = std::make_unique<editor::CViewGestures>(scene::TheScene(), scene::TheRows(), ports);
 }
 
-QPoint CVarirerView::DevicePoint(const QPointF& p) const {
-  const qreal ratio = devicePixelRatioF();
-  return QPoint(static_cast<int>(p.x() * ratio), static_cast<int>(p.y() * ratio));
-}
-
 void CVarirerView::mousePressEvent(QMouseEvent* event) {
-  if (!renderer_) return;
+  if (!Renderer()) return;
   setFocus(Qt::MouseFocusReason);
   const QPoint p = DevicePoint(event->position());
   // Qt grabs the mouse for the widget while a button is held, as a capture would.

@@ -2,38 +2,33 @@
 // The editor's 3D view: an OpenGL widget that draws the story through the engine on a 32 ms timer
 // and turns mouse, wheel and walking keys into the gesture calls of CViewGestures.
 #include <QBasicTimer>
-#include <QOpenGLWidget>
 #include <functional>
 #include <memory>
 
 #include "editor/ViewGestures.h"
 #include "editor/shell/CEditorPane.h"
-#include "engine/render/CRenderer.h"
+#include "shell/CGlHost.h"
 
 namespace editor::shell {
 
-class CVarirerView : public QOpenGLWidget, public CEditorPane, private editor::ViewPorts {
+class CVarirerView : public CGlHost, public CEditorPane, private editor::ViewPorts {
  public:
   CVarirerView(QWidget* parent, DocumentHost& document);
   ~CVarirerView() override;
 
-  // Called once the graphics objects exist (the first document can be made then).
-  void SetOnDeviceReady(std::function<void()> ready) { onDeviceReady_ = std::move(ready); }
   // The coordinate pane's "show the selected values again".
   void SetShowSelectedValues(std::function<void()> show) { showSelectedValues_ = std::move(show); }
 
   void OnUpdate(CEditorPane* sender, int hint) override;
 
-  engine::CRenderer* Renderer() { return renderer_.get(); }
   // The balloon text target after the font colour or a document changed (context current).
   void CreateTextTarget();
   // Buttons and keys let go (a new or opened document starts without a gesture under way).
   void ResetGestures();
 
  protected:
-  void initializeGL() override;
-  void paintGL() override;
-  void resizeGL(int w, int h) override;
+  void OnDeviceCreated() override;
+  void OnFrameDrawn() override;
   void timerEvent(QTimerEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,15 +44,11 @@ class CVarirerView : public QOpenGLWidget, public CEditorPane, private editor::V
   void SelectionChanged() override;
   void ShowSelectedValues() override;
 
-  QPoint DevicePoint(const QPointF& p) const;
   // Releases the engine's graphics objects with the context current; drawing stops.
   void ReleaseGraphics();
-  void BindPresentTarget();
 
   DocumentHost& document_;
-  std::function<void()> onDeviceReady_;
   std::function<void()> showSelectedValues_;
-  std::unique_ptr<engine::CRenderer> renderer_;
   std::unique_ptr<editor::CViewGestures> gestures_;
   QBasicTimer timer_;
   bool tickPending_ = false;

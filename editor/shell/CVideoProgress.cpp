@@ -1,26 +1,12 @@
 #include "editor/shell/CVideoProgress.h"
 
-#include <QVBoxLayout>
-
-#include "platform/Messages.h"
 #include "platform/Encoding.h"
+#include "platform/Messages.h"
 
 namespace editor {
 
 CVideoProgress::CVideoProgress(QWidget* parent, video::VideoRequest request)
-    : QDialog(parent), m_request(std::move(request)) {
-  setWindowTitle(QStringLiteral("書出し中"));
-  setModal(true);
-  m_progressBar = new QProgressBar(this);
-  m_progressBar->setRange(0, 1000);
-  m_progressBar->setValue(0);
-  m_progressBar->setTextVisible(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_progressBar);
-  setFixedSize(464, 68);
-  m_timer.setInterval(10);
-  QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
-}
+    : CProgressWindow(parent, 1000), m_request(std::move(request)) {}
 
 CVideoProgress::~CVideoProgress() {
   m_timer.stop();

@@ -3,19 +3,17 @@
 // a worker thread and the bar follows it, polled every 10 ms. The window closes with OK when the
 // video is written. Cancel stops the render, waits until the worker has removed the partial file
 // and closes: a cancelled video leaves no file.
-#include <QDialog>
-#include <QProgressBar>
-#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "editor/shell/CProgressWindow.h"
 #include "video/VideoExport.h"
 
 namespace editor {
 
-class CVideoProgress : public QDialog {
+class CVideoProgress : public CProgressWindow {
  public:
   CVideoProgress(QWidget* parent, video::VideoRequest request);
   ~CVideoProgress() override;
@@ -26,12 +24,10 @@ class CVideoProgress : public QDialog {
   const video::VideoOutcome& Outcome() const { return m_outcome; }
 
  private:
-  void Tick();
+  void Tick() override;
   void Join();
 
   video::VideoRequest m_request;
-  QProgressBar* m_progressBar;
-  QTimer m_timer;
   std::thread m_worker;
   std::atomic<double> m_fraction{0};
   std::atomic<bool> m_cancel{false};

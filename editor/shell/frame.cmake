@@ -12,7 +12,7 @@ add_executable(Varirer
 )
 find_package(X11 REQUIRED)
 target_link_libraries(Varirer PRIVATE editor_panes_shell editor_export_shell editor_video_shell
-                      editor_commands editor_document
+                      editor_commands editor_document qt_shell
                       Qt6::Widgets Qt6::OpenGLWidgets X11::X11)
 if(TARGET donottouch)
   add_dependencies(Varirer donottouch)

@@ -1,15 +1,9 @@
 // Varirer: the editor of 3D speech-balloon stories.
-#include <QSurfaceFormat>
-
 #include "editor/shell/CVarirerApp.h"
+#include "shell/ProgramStart.h"
 
 int main(int argc, char** argv) {
-  // The engine draws with OpenGL 3.3 core into targets of its own.
-  QSurfaceFormat format;
-  format.setVersion(3, 3);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  QSurfaceFormat::setDefaultFormat(format);
-
+  UseEngineGlFormat();
   editor::shell::CVarirerApp app(argc, argv);
   app.InitInstance();
   return app.exec();

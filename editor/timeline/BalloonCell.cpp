@@ -1,11 +1,11 @@
 #include "editor/timeline/BalloonCell.h"
 
-#include "platform/Encoding.h"
+#include "scene/RowRoles.h"
 
 namespace editor::timeline {
 
 bool IsBalloonRowName(std::u16string_view name) {
-  return platform::AsciiLower(name).find(u"fukidashi") != std::u16string::npos;
+  return scene::IsBalloonRow(name, scene::NameCase::AnyCase);
 }
 
 std::u16string FilterScriptLines(std::u16string_view text) {

@@ -16,7 +16,7 @@ struct WordsValues {
   bool operator==(const WordsValues&) const = default;
 };
 
-// True for a balloon row: its name, in small letters, contains "fukidashi".
+// True for a balloon row, its name read in any letter case.
 bool IsBalloonRowName(std::u16string_view name);
 
 // The script the camera cell keeps of an edited text: lines split at carriage returns and line

@@ -3,7 +3,7 @@
 #include "engine/camera/CellEdits.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
-#include "engine/render/RowClasses.h"
+#include "scene/RowRoles.h"
 
 namespace engine {
 
@@ -108,10 +108,7 @@ bool PickModel(scene::DOrezErodoz3O& scene, const scene::RowList& rows, float x,
     const auto& row = rows[i];
     const auto& model = scene.m_models[i];
     if (row.m_lock || !model.m_visible) continue;
-    if (NameHas(row.m_name, u"Background") || NameHas(row.m_name, u"Effect") ||
-        NameHas(row.m_name, u"FadeIn") || NameHas(row.m_name, u"FadeOut")) {
-      continue;
-    }
+    if (scene::IsFlatRow(row.m_name)) continue;
     const Float4x4 world = i == 0 ? GetCameraModelMatrix(rows[0], scene.m_frame)
                                   : GetWorldMatrix(row, scene.m_frame);
     float t = 0;

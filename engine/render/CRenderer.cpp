@@ -7,7 +7,7 @@
 
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
-#include "engine/render/RowClasses.h"
+#include "scene/RowRoles.h"
 #include "engine/text/BalloonText.h"
 #include "gpu/opengl/GlDevice.h"
 #include "import/BonePose.h"
@@ -241,9 +241,7 @@ bool CRenderer::Resize(std::int32_t width, std::int32_t height) {
 }
 
 void CRenderer::SetPresentFramebuffer(std::int64_t framebuffer) {
-  if (auto* gl = dynamic_cast<gpu::GlDevice*>(scene_.m_device.get())) {
-    gl->SetPresentFramebuffer(framebuffer);
-  }
+  if (scene_.m_device) scene_.m_device->SetPresentFramebuffer(framebuffer);
 }
 
 gpu::Result CRenderer::ReadFrame(std::vector<std::uint8_t>& bgra, std::uint32_t& width,
@@ -317,7 +315,7 @@ gpu::Result CRenderer::RenderEditorFrame() {
   // Background pass: flat pictures in the overlay square, by their own coordinates.
   for (std::size_t i = 0; i < models.size() && !gpu::Failed(result); ++i) {
     if (!rowExists(i) || !models[i].m_visible || !rows_[i].IsKey(frame) ||
-        !IsBackgroundRow(rows_[i].m_name)) {
+        !scene::IsBackgroundRow(rows_[i].m_name)) {
       continue;
     }
     result = DrawModel(models[i], identity, overlay, -1);
@@ -355,7 +353,7 @@ gpu::Result CRenderer::RenderEditorFrame() {
     // Main pass: models with the camera's perspective (model 0, the camera, is drawn last).
     for (std::size_t i = 1; i < models.size() && !gpu::Failed(result); ++i) {
       if (!rowExists(i) || !models[i].m_visible || !rows_[i].IsKey(frame) ||
-          !IsOrdinaryRow(rows_[i].m_name)) {
+          !scene::IsOrdinaryRow(rows_[i].m_name)) {
         continue;
       }
       scene_.m_world = GetWorldMatrix(rows_[i], frame);
@@ -385,7 +383,7 @@ gpu::Result CRenderer::RenderEditorFrame() {
     scene_.m_world = identity;
     for (std::size_t i = 0; i < models.size() && !gpu::Failed(result); ++i) {
       if (!rowExists(i) || !models[i].m_visible || !rows_[i].IsKey(frame) ||
-          !IsOverlayRow(rows_[i].m_name)) {
+          !scene::IsOverlayRow(rows_[i].m_name)) {
         continue;
       }
       result = DrawModel(models[i], identity, overlay, -1);
@@ -418,7 +416,7 @@ gpu::Result CRenderer::RenderPlayerFrame() {
 
   for (std::size_t i = 0; i < models.size(); ++i) {
     if (i >= rowCount || !models[i].m_visible || !rows_[i].IsKey(frame) ||
-        !IsBackgroundRow(rows_[i].m_name)) {
+        !scene::IsBackgroundRow(rows_[i].m_name)) {
       continue;
     }
     DrawModel(models[i], identity, overlay, -1);
@@ -441,15 +439,19 @@ gpu::Result CRenderer::RenderPlayerFrame() {
   ComputeLightAndProjection();
 
   for (std::size_t i = 1; i < models.size(); ++i) {
-    if (i >= rowCount || !models[i].m_visible || !IsOrdinaryRow(rows_[i].m_name)) continue;
+    if (i >= rowCount || !models[i].m_visible || !scene::IsOrdinaryRow(rows_[i].m_name)) {
+      continue;
+    }
     scene_.m_world = GetWorldMatrix(rows_[i], frame);
     DrawModel(models[i], scene_.m_view, scene_.m_projection, static_cast<std::int32_t>(i));
   }
 
   // Overlays stack towards the viewer in row order; "EffectBack" rows in front of them all.
   for (std::size_t i = 0; i < models.size(); ++i) {
-    if (i >= rowCount || !rows_[i].IsKey(frame) || !IsOverlayRow(rows_[i].m_name)) continue;
-    const float z = NameHas(rows_[i].m_name, u"EffectBack")
+    if (i >= rowCount || !rows_[i].IsKey(frame) || !scene::IsOverlayRow(rows_[i].m_name)) {
+      continue;
+    }
+    const float z = scene::IsBackButtonRow(rows_[i].m_name)
                         ? 0.001f * static_cast<float>(models.size())
                         : 0.001f * static_cast<float>(i);
     scene_.m_world = MatrixTranslation(0, 0, z);

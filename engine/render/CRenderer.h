@@ -15,7 +15,7 @@
 //      then the targets, states, text surface and programs from DoNotTouch/CoreShader.glsl beside
 //      the program (SetShaderPath overrides the file).
 //   3. Each tick: RenderFrame() draws the frame at scene.m_frame into the back buffer and presents
-//      it; a GUI sets GlDevice::SetPresentFramebuffer to its framebuffer first. ReadFrame() reads
+//      it; a GUI sets SetPresentFramebuffer to its framebuffer first. ReadFrame() reads
 //      the back buffer (rows top first) for images and tests.
 //   4. On resize: Resize(width, height) (sizes under 100 x 100 are ignored).
 //   5. ReleaseDeviceResources() when the view goes away, with the context still current.

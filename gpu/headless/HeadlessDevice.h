@@ -43,6 +43,7 @@ class HeadlessDevice : public Device {
   void ClearRenderTarget(const RenderTargetHandle& target, const float rgba[4]) override;
   void ClearDepth(const DepthBufferHandle& depth, float value) override;
   Result Present(const RenderTargetHandle& target) override;
+  void SetPresentFramebuffer(std::int64_t) override {}
   Result ReadPixels(const RenderTargetHandle& target, std::vector<std::uint8_t>& bgra,
                     std::uint32_t& width, std::uint32_t& height) override;
 

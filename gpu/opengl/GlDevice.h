@@ -27,9 +27,10 @@ class GlDevice : public Device {
   static std::shared_ptr<GlDevice> CreateOnCurrentContext();
   ~GlDevice() override;
 
-  // Present copies the target into this framebuffer of the context (0 is the window's own);
-  // a negative name (the default) makes Present keep the image in the target only.
-  void SetPresentFramebuffer(std::int64_t framebuffer) { presentFramebuffer_ = framebuffer; }
+  // Negative (the default) until a window names its framebuffer.
+  void SetPresentFramebuffer(std::int64_t framebuffer) override {
+    presentFramebuffer_ = framebuffer;
+  }
 
   Result CreateVertexBuffer(const void* data, std::size_t bytes, BufferHandle& buffer) override;
   Result CreateTexture2D(const TextureDesc& desc, Texture2DHandle& texture) override;

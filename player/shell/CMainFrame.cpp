@@ -17,7 +17,7 @@
 #include "platform/Paths.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPlayerView.h"
-#include "player/shell/QtText.h"
+#include "shell/QtText.h"
 
 namespace {
 constexpr int kRecentFiles = 4;

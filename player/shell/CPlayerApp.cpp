@@ -1,14 +1,12 @@
 #include "player/shell/CPlayerApp.h"
 
-#include <QMessageBox>
-
 #include "platform/Messages.h"
 #include "player/shell/CMainFrame.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPlayerView.h"
-#include "player/shell/QtJapanese.h"
-#include "player/shell/QtText.h"
 #include "scene/Globals.h"
+#include "shell/ProgramStart.h"
+#include "shell/QtJapanese.h"
 
 CPlayerApp::CPlayerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Player"));
@@ -25,17 +23,11 @@ CPlayerApp::~CPlayerApp() {
 void CPlayerApp::InitInstance() {
   frame_ = std::make_unique<CMainFrame>();
   CMainFrame* frame = frame_.get();
-  platform::SetMessageHandler([frame](std::u16string_view text) {
-    QMessageBox::warning(frame, applicationDisplayName(), ToQString(std::u16string(text)));
-  });
-  const QStringList args = arguments();
-  const QString file = args.size() > 1 ? args.at(1) : QString();
-  frame->View()->SetOnDeviceReady([frame, file] {
+  StartMainWindow(*frame, *frame->View(), [frame](const QString& file) {
     if (file.isEmpty()) {
       frame->Document()->NewDocument();
     } else {
       frame->OpenFile(file);
     }
   });
-  frame->show();
 }

@@ -8,8 +8,8 @@
 #include "platform/Paths.h"
 #include "player/PackageOpen.h"
 #include "player/shell/CPlayerView.h"
-#include "player/shell/QtText.h"
 #include "scene/Globals.h"
+#include "shell/QtText.h"
 
 CPlayerDoc::CPlayerDoc(CPlayerView* view, QWidget* messageParent)
     : view_(view), messageParent_(messageParent) {

@@ -1,25 +1,21 @@
 #include "player/shell/CPlayerView.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
 
 #include "engine/audio/CAudio.h"
-#include "gpu/opengl/GlDevice.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPrompt.h"
-#include "player/shell/QtText.h"
 #include "scene/Globals.h"
+#include "shell/QtText.h"
 
 namespace {
 constexpr int kTickMs = 30;
@@ -35,60 +31,29 @@ bool MoveKeyOf(int key, player::MoveKey& out) {
 }
 }  // namespace
 
-CPlayerView::CPlayerView(QWidget* parent) : QOpenGLWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);
+CPlayerView::CPlayerView(QWidget* parent)
+    : CGlHost(parent, scene::TheScene(), scene::TheRows(), engine::ProgramKind::Player) {
   setMinimumSize(160, 120);
 }
 
 CPlayerView::~CPlayerView() {
   timer_.stop();
-  if (renderer_) {
-    makeCurrent();
-    renderer_->ReleaseDeviceResources();
-    doneCurrent();
-  }
+  ReleaseRenderer();
   engine::audio::TheAudio().reset();
 }
 
-void CPlayerView::initializeGL() {
+void CPlayerView::OnDeviceCreated() {
   auto& scene = scene::TheScene();
   auto& rows = scene::TheRows();
-  const qreal ratio = devicePixelRatioF();
-  scene.m_bufferWidth = static_cast<std::int32_t>(width() * ratio);
-  scene.m_bufferHeight = static_cast<std::int32_t>(height() * ratio);
-  renderer_ = std::make_unique<engine::CRenderer>(scene, rows, engine::ProgramKind::Player);
-  if (gpu::Failed(renderer_->CreateDeviceResources())) {
-    renderer_.reset();
-    QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                         QStringLiteral("空のドキュメントの作成に失敗しました。"));
-    QApplication::exit(1);
-    return;
-  }
+  engine::CRenderer& renderer = *Renderer();
   engine::audio::TheAudio() = std::make_unique<engine::audio::CAudio>();
-  enginePort_ = std::make_unique<player::EngineRenderer>(scene, rows, *renderer_, [this] { update(); });
+  enginePort_ =
+      std::make_unique<player::EngineRenderer>(scene, rows, renderer, [this] { update(); });
   playback_ = std::make_unique<player::CPlayback>(
       scene, rows, player::PlaybackPorts{*enginePort_, sounds_, *this, *this, *this},
       platform::FromUtf8(platform::ProgramFolder().string()) + u"/");
-  renderer_->SetBalloonFocus([this](std::int32_t row) { return playback_->IsBalloonFocused(row); });
+  renderer.SetBalloonFocus([this](std::int32_t row) { return playback_->IsBalloonFocused(row); });
   timer_.start(kTickMs, this);
-  // The first package opens from the event loop, outside the widget's own GL set-up, so that a
-  // message box about it cannot run inside initializeGL.
-  if (onDeviceReady_) QTimer::singleShot(0, this, onDeviceReady_);
-}
-
-void CPlayerView::paintGL() {
-  if (!renderer_) return;
-  if (auto* device = dynamic_cast<gpu::GlDevice*>(renderer_->Device())) {
-    device->SetPresentFramebuffer(defaultFramebufferObject());
-  }
-  renderer_->RenderFrame();
-}
-
-void CPlayerView::resizeGL(int w, int h) {
-  if (!renderer_) return;
-  const qreal ratio = devicePixelRatioF();
-  renderer_->Resize(static_cast<std::int32_t>(w * ratio), static_cast<std::int32_t>(h * ratio));
 }
 
 void CPlayerView::OnUpdate(int hint) {
@@ -106,9 +71,7 @@ void CPlayerView::timerEvent(QTimerEvent* event) {
   if (inEvent_) return;
   const QScopedValueRollback<bool> running(inEvent_, true);
   makeCurrent();
-  if (auto* device = dynamic_cast<gpu::GlDevice*>(renderer_->Device())) {
-    device->SetPresentFramebuffer(defaultFramebufferObject());
-  }
+  PresentToWidget();
   playback_->Tick();
   doneCurrent();
   // Frame changes are written to the debug output, where tests and authors can follow them.
@@ -117,11 +80,6 @@ void CPlayerView::timerEvent(QTimerEvent* event) {
     lastFrame_ = frame;
     platform::DebugOutput(u"frame " + platform::FromUtf8(std::to_string(frame)) + u"\n");
   }
-}
-
-QPoint CPlayerView::DevicePoint(const QPointF& p) const {
-  const qreal ratio = devicePixelRatioF();
-  return QPoint(static_cast<int>(p.x() * ratio), static_cast<int>(p.y() * ratio));
 }
 
 void CPlayerView::mousePressEvent(QMouseEvent* event) {

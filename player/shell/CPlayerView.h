@@ -2,17 +2,15 @@
 // The player's view: an OpenGL widget that draws the story through the engine and turns window
 // events into playback calls. The 30 ms timer drives playback.
 #include <QBasicTimer>
-#include <QOpenGLWidget>
-#include <functional>
 #include <memory>
 
-#include "engine/render/CRenderer.h"
 #include "player/CPlayback.h"
 #include "player/EnginePorts.h"
+#include "shell/CGlHost.h"
 
 class CPlayerDoc;
 
-class CPlayerView : public QOpenGLWidget,
+class CPlayerView : public CGlHost,
                     private player::Prompt,
                     private player::Timer,
                     private player::Opener {
@@ -21,18 +19,12 @@ class CPlayerView : public QOpenGLWidget,
   ~CPlayerView() override;
 
   void SetDocument(CPlayerDoc* doc) { doc_ = doc; }
-  // Called once the graphics objects exist (the first package can be opened then).
-  void SetOnDeviceReady(std::function<void()> ready) { onDeviceReady_ = std::move(ready); }
 
   // The document's update notification.
   void OnUpdate(int hint);
 
-  engine::CRenderer* Renderer() { return renderer_.get(); }
-
  protected:
-  void initializeGL() override;
-  void paintGL() override;
-  void resizeGL(int w, int h) override;
+  void OnDeviceCreated() override;
   void timerEvent(QTimerEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -52,11 +44,7 @@ class CPlayerView : public QOpenGLWidget,
   void OpenAddress(const std::u16string& address) override;
   void OpenPackage(const std::u16string& path) override;
 
-  QPoint DevicePoint(const QPointF& p) const;
-
   CPlayerDoc* doc_ = nullptr;
-  std::function<void()> onDeviceReady_;
-  std::unique_ptr<engine::CRenderer> renderer_;
   std::unique_ptr<player::EngineRenderer> enginePort_;
   player::BankSounds sounds_;
   std::unique_ptr<player::CPlayback> playback_;

@@ -20,6 +20,7 @@
 
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
+#include "tests/editor_gui/DemoEditorWindow.h"
 #include "tests/editor_gui/EditorScreen.h"
 #include "tests/support/XSession.h"
 
@@ -30,8 +31,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using e2e::Image;
 using testsupport::WaitUntil;
-
-constexpr int kScreenW = 1024, kScreenH = 768;
 
 struct Story {
   scene::DOrezErodoz3O scene;
@@ -110,29 +109,15 @@ std::vector<pid_t> ProcessesOf(const fs::path& program, const std::string& lastA
   return found;
 }
 
-class VarirerWindow : public ::testing::Test {
+class VarirerWindow : public DemoEditorWindow {
  protected:
-  void SetUp() override {
-    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
-      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
-    testsupport::ProgramResult built;
-    document_ = e2e::BuildDemoDocument(scratch_.Path(), built);
-    ASSERT_EQ(built.status, 0) << built.err;
-    ASSERT_TRUE(ReadStory(document_, before_));
+  VarirerWindow() : DemoEditorWindow("editor-gui") {}
 
-    session_.emplace(kScreenW, kScreenH, scratch_.Path() / "x-session");
-    ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
-    session_->Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document_.string()},
-                    scratch_.Path(), scratch_.Path() / "varirer.log");
-    ASSERT_TRUE(session_->ProgramStarted());
-    // The title names the document once it was opened: after the window's OpenGL set-up, which
-    // llvmpipe makes slow on a busy machine.
-    window_ = session_->WaitForWindow("Demo.varirer - Vurur Varirer 2.2", 90s);
-    ASSERT_FALSE(window_.empty()) << session_->Diagnosis("the document did not open");
+  void SetUp() override {
+    DemoEditorWindow::SetUp();
+    if (!Opened()) return;
+    ASSERT_TRUE(ReadStory(document_, before_));
     ASSERT_NO_FATAL_FAILURE(ReadGeometry());
-    ASSERT_TRUE(session_->Focus(window_))
-        << session_->Diagnosis("the window did not take the focus");
   }
 
   void TearDown() override {
@@ -223,12 +208,8 @@ class VarirerWindow : public ::testing::Test {
     return editorgui::GridOrigin(*session_, {x_, y_, w_, h_});
   }
 
-  e2e::ScratchFolder scratch_{"editor-gui"};
-  fs::path document_;
   Story before_;
-  std::string window_;
   int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-  std::optional<testsupport::XSession> session_;
   std::vector<pid_t> players_;
 };
 

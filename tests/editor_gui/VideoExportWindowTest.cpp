@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/DemoStory.h"
+#include "tests/editor_gui/DemoEditorWindow.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/XSession.h"
 
@@ -27,24 +28,15 @@ std::vector<std::string> Listing(const fs::path& folder) {
   return names;
 }
 
-class VideoExportWindow : public ::testing::Test {
+class VideoExportWindow : public DemoEditorWindow {
  protected:
+  VideoExportWindow() : DemoEditorWindow("editor-video") {}
+
   void SetUp() override {
-    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
-      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
-    testsupport::ProgramResult built;
-    document_ = e2e::BuildDemoDocument(scratch_.Path(), built);
-    ASSERT_EQ(built.status, 0) << built.err;
+    DemoEditorWindow::SetUp();
+    if (!Opened()) return;
     out_ = scratch_.Path() / "videos";
     fs::create_directories(out_);
-    session_.emplace(1024, 768, scratch_.Path() / "x-session");
-    ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
-    session_->Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document_.string()},
-                    scratch_.Path(), scratch_.Path() / "varirer.log");
-    window_ = session_->WaitForWindow("Demo.varirer - Vurur Varirer 2.2", 90s);
-    ASSERT_FALSE(window_.empty()) << session_->Diagnosis("the document did not open");
-    ASSERT_TRUE(session_->Focus(window_));
   }
 
   // File > 動画書き出し: the smallest size, the given format (0 MP4, 1 WebM), saved as path.
@@ -69,10 +61,7 @@ class VideoExportWindow : public ::testing::Test {
     ASSERT_TRUE(session_->WaitGone("^動画の保存先$")) << session_->Diagnosis("the save dialog stayed");
   }
 
-  e2e::ScratchFolder scratch_{"editor-video"};
-  fs::path document_, out_;
-  std::string window_;
-  std::optional<testsupport::XSession> session_;
+  fs::path out_;
 };
 
 TEST_F(VideoExportWindow, WritesTheStoryAsAVideoAndACancelLeavesNoFile) {

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "player/shell/QtJapanese.h"
+#include "shell/QtJapanese.h"
 
 namespace {
 

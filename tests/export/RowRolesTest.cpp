@@ -5,9 +5,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/render/RowClasses.h"
 #include "export/StoryScript.h"
 #include "platform/Encoding.h"
+#include "scene/RowRoles.h"
 #include "tests/export/ExportFixture.h"
 
 namespace {
@@ -30,8 +30,12 @@ TEST(RowRoles, TheDesktopDecidesTheTablesRoles) {
   for (const auto& row : table["rows"]) {
     const std::string name = row["name"].get<std::string>();
     const std::u16string wide = platform::FromUtf8(name);
-    EXPECT_EQ(engine::IsBackgroundRow(wide), row["background"].get<bool>()) << name;
-    EXPECT_EQ(engine::IsOverlayRow(wide), row["overlay"].get<bool>()) << name;
+    EXPECT_EQ(scene::IsBalloonRow(wide), row["balloon"].get<bool>()) << name;
+    EXPECT_EQ(scene::IsBackgroundRow(wide), row["background"].get<bool>()) << name;
+    EXPECT_EQ(scene::IsOverlayRow(wide), row["overlay"].get<bool>()) << name;
+    EXPECT_EQ(scene::IsBackButtonRow(wide), row["backButton"].get<bool>()) << name;
+    EXPECT_EQ(scene::IsFadeInRow(wide), row["fadeIn"].get<bool>()) << name;
+    EXPECT_EQ(scene::IsFadeOutRow(wide), row["fadeOut"].get<bool>()) << name;
     EXPECT_EQ(exporter::RowKindName(story.scene, story.rows, index), row["kind"].get<std::string>())
         << name;
     ++index;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RowClasses.h"
 #include "platform/Encoding.h"
+#include "scene/RowRoles.h"
 #include "tests/import/TestSupport.h"
 #include "tests/kit/KitFiles.h"
 
@@ -89,27 +89,27 @@ TEST_P(KitModelTest, ReadsWholeWithEveryTexture) {
 TEST_P(KitModelTest, TitleGivesTheRowItsRole) {
   const std::u16string row = kittest::Title(GetParam().name);
   EXPECT_EQ(model().m_name, row);
-  const bool balloon = engine::NameHas(row, u"Fukidashi");
+  const bool balloon = scene::IsBalloonRow(row);
   switch (GetParam().role) {
     case Role::Balloon:
       EXPECT_TRUE(balloon);
-      EXPECT_TRUE(engine::IsOrdinaryRow(row));
+      EXPECT_TRUE(scene::IsOrdinaryRow(row));
       break;
     case Role::Background:
-      EXPECT_TRUE(engine::IsBackgroundRow(row));
+      EXPECT_TRUE(scene::IsBackgroundRow(row));
       break;
     case Role::Fade:
-      EXPECT_TRUE(engine::IsOverlayRow(row));
-      EXPECT_TRUE(engine::NameHas(row, u"FadeIn") || engine::NameHas(row, u"FadeOut"));
+      EXPECT_TRUE(scene::IsOverlayRow(row));
+      EXPECT_TRUE(scene::IsFadeInRow(row) || scene::IsFadeOutRow(row));
       break;
     case Role::BackButton:
-      EXPECT_TRUE(engine::IsOverlayRow(row));
-      EXPECT_TRUE(engine::NameHas(row, u"EffectBack"));
+      EXPECT_TRUE(scene::IsOverlayRow(row));
+      EXPECT_TRUE(scene::IsBackButtonRow(row));
       break;
     case Role::Floor:
     case Role::Prop:
     case Role::Figure:
-      EXPECT_TRUE(engine::IsOrdinaryRow(row));
+      EXPECT_TRUE(scene::IsOrdinaryRow(row));
       EXPECT_FALSE(balloon);
       break;
   }

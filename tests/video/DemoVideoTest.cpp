@@ -10,6 +10,7 @@
 
 #include "platform/Encoding.h"
 #include "player/CPlayback.h"
+#include "scene/RowRoles.h"
 #include "tests/video/VideoTools.h"
 #include "video/StoryRun.h"
 
@@ -72,7 +73,7 @@ class DemoVideo : public ::testing::Test {
         const auto& rows = story.Rows();
         for (std::size_t i = 1; i < rows.size(); ++i) {
           const auto& cell = rows[i].CellOrDefault(frame);
-          if (player::IsBalloonRow(rows[i]) && rows[i].IsKey(frame) && !cell.m_sound.empty()) {
+          if (scene::IsBalloonRow(rows[i].m_name) && rows[i].IsKey(frame) && !cell.m_sound.empty()) {
             d.voiceOf[frame] = cell.m_sound;
           }
         }

@@ -21,7 +21,7 @@
 #include "engine/audio/CAudio.h"
 #include "engine/camera/Picking.h"
 #include "engine/render/CRenderer.h"
-#include "engine/render/RowClasses.h"
+#include "scene/RowRoles.h"
 #include "gpu/egl/EglContext.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -101,7 +101,7 @@ void PlacePlayerCamera(scene::DOrezErodoz3O& scene, const scene::RowList& rows) 
     scene::Float3 sum{};
     int count = 0;
     for (const auto& row : rows) {
-      if (!engine::NameHas(row.m_name, u"Fukidashi") || !row.IsKey(scene.m_frame)) continue;
+      if (!scene::IsBalloonRow(row.m_name) || !row.IsKey(scene.m_frame)) continue;
       const auto& p = row.GetMotion(scene.m_frame).m_position;
       sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
       ++count;

@@ -1,0 +1,31 @@
+#include "shell/ProgramStart.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QSurfaceFormat>
+#include <string>
+
+#include "platform/Messages.h"
+#include "shell/QtText.h"
+
+void UseEngineGlFormat() {
+  // The engine draws with OpenGL 3.3 core into targets of its own.
+  QSurfaceFormat format;
+  format.setVersion(3, 3);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  QSurfaceFormat::setDefaultFormat(format);
+}
+
+void StartMainWindow(QWidget& window, CGlHost& view,
+                     std::function<void(const QString& file)> openFirst) {
+  QWidget* parent = &window;
+  platform::SetMessageHandler([parent](std::u16string_view text) {
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(),
+                         ToQString(std::u16string(text)));
+  });
+  const QStringList args = QApplication::arguments();
+  const QString file = args.size() > 1 ? args.at(1) : QString();
+  view.SetOnDeviceReady([openFirst = std::move(openFirst), file] { openFirst(file); });
+  window.show();
+}

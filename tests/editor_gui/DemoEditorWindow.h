@@ -1,0 +1,53 @@
+#pragma once
+// The fixture of the window tests: the real Varirer under Xvfb on the demo story built in a
+// scratch folder, its window open on the document and holding the focus. Skipped without Xvfb,
+// xdotool or ffmpeg.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/e2e/DemoStory.h"
+#include "tests/support/XSession.h"
+
+namespace editorgui {
+
+class DemoEditorWindow : public ::testing::Test {
+ protected:
+  explicit DemoEditorWindow(const std::string& scratchName) : scratch_(scratchName) {}
+
+  void SetUp() override {
+    using namespace std::chrono_literals;
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/ffmpeg"}) {
+      if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    testsupport::ProgramResult built;
+    document_ = e2e::BuildDemoDocument(scratch_.Path(), built);
+    ASSERT_EQ(built.status, 0) << built.err;
+    session_.emplace(kScreenW, kScreenH, scratch_.Path() / "x-session");
+    ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
+    session_->Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document_.string()},
+                    scratch_.Path(), scratch_.Path() / "varirer.log");
+    ASSERT_TRUE(session_->ProgramStarted());
+    // The title names the document once it was opened: after the window's OpenGL set-up, which
+    // llvmpipe makes slow on a busy machine.
+    window_ = session_->WaitForWindow("Demo.varirer - Vurur Varirer 2.2", 90s);
+    ASSERT_FALSE(window_.empty()) << session_->Diagnosis("the document did not open");
+    ASSERT_TRUE(session_->Focus(window_))
+        << session_->Diagnosis("the window did not take the focus");
+  }
+
+  // True when SetUp went through: the window is there to test.
+  bool Opened() const { return !IsSkipped() && !HasFailure(); }
+
+  static constexpr int kScreenW = 1024, kScreenH = 768;
+
+  e2e::ScratchFolder scratch_;
+  std::filesystem::path document_;
+  std::string window_;
+  std::optional<testsupport::XSession> session_;
+};
+
+}  // namespace editorgui
