@@ -3,8 +3,8 @@
 #include "editor/shell/panes/CAnimationView.h"
 #include "editor/shell/panes/CCoordinateView.h"
 #include "editor/shell/panes/CSettingDialog.h"
-#include "editor/shell/panes/CTimeLineCtrl.h"
-#include "editor/shell/panes/CTimeLineView.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
+#include "editor/shell/timeline/CTimeLineView.h"
 
 namespace editor::shell {
 

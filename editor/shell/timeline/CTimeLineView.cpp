@@ -1,11 +1,11 @@
-#include "editor/shell/panes/CTimeLineView.h"
+#include "editor/shell/timeline/CTimeLineView.h"
 
 #include <QResizeEvent>
 
 #include "editor/shell/panes/CAnimationView.h"
 #include "editor/shell/panes/CCoordinateView.h"
 #include "editor/shell/panes/CJavaScriptDialog.h"
-#include "editor/shell/panes/CTimeLineCtrl.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
 #include "editor/shell/panes/CWordsDialog.h"
 #include "scene/Globals.h"
 

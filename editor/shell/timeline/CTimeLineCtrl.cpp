@@ -1,11 +1,11 @@
-#include "editor/shell/panes/CTimeLineCtrl.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "editor/shell/panes/GridReplay.h"
+#include "editor/shell/timeline/GridReplay.h"
 #include "editor/shell/panes/PaneLook.h"
 #include "editor/shell/panes/PaneText.h"
 #include "editor/timeline/GridPaint.h"
