@@ -10,7 +10,6 @@
 #include <QWheelEvent>
 
 #include "gpu/opengl/GlDevice.h"
-#include "scene/Globals.h"
 
 namespace editor::shell {
 
@@ -62,12 +61,12 @@ void CVarirerView::ReleaseGraphics() {
 }
 
 void CVarirerView::initializeGL() {
-  auto& scene = scene::TheScene();
+  auto& scene = document_.Scene();
   const qreal ratio = devicePixelRatioF();
   scene.m_bufferWidth = static_cast<std::int32_t>(width() * ratio);
   scene.m_bufferHeight = static_cast<std::int32_t>(height() * ratio);
   renderer_ =
-      std::make_unique<engine::CRenderer>(scene, scene::TheRows(), engine::ProgramKind::Editor);
+      std::make_unique<engine::CRenderer>(scene, document_.Rows(), engine::ProgramKind::Editor);
   if (gpu::Failed(renderer_->CreateDeviceResources())) {
     renderer_.reset();
     QMessageBox::warning(this, QApplication::applicationDisplayName(),
@@ -125,7 +124,7 @@ void CVarirerView::CreateTextTarget() {
 
 void CVarirerView::ResetGestures() {
   editor::ViewPorts& ports = *this;
-  gestures_ = std::make_unique<editor::CViewGestures>(scene::TheScene(), scene::TheRows(), ports);
+  gestures_ = std::make_unique<editor::CViewGestures>(document_.Scene(), document_.Rows(), ports);
 }
 
 QPoint CVarirerView::DevicePoint(const QPointF& p) const {

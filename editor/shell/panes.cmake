@@ -1,6 +1,8 @@
 # The panes and dialogs around the 3D view: the coordinate pane, the animation list, and the
-# words, settings and script dialogs in panes/; the timeline grid and pane in timeline/.
+# words, settings and script dialogs in panes/; the timeline grid and pane in timeline/; the
+# factory that makes the three panes and joins them.
 add_library(editor_panes_shell STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/PaneFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panes/CAnimationView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panes/CCoordinateView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panes/CJavaScriptDialog.cpp

@@ -19,7 +19,6 @@
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPrompt.h"
 #include "player/shell/QtText.h"
-#include "scene/Globals.h"
 
 namespace {
 constexpr int kTickMs = 30;
@@ -35,7 +34,8 @@ bool MoveKeyOf(int key, player::MoveKey& out) {
 }
 }  // namespace
 
-CPlayerView::CPlayerView(QWidget* parent) : QOpenGLWidget(parent) {
+CPlayerView::CPlayerView(QWidget* parent, CPlayerDoc& doc)
+    : QOpenGLWidget(parent), doc_(doc), sounds_(doc.SoundBank()) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setMinimumSize(160, 120);
@@ -48,12 +48,11 @@ CPlayerView::~CPlayerView() {
     renderer_->ReleaseDeviceResources();
     doneCurrent();
   }
-  engine::audio::TheAudio().reset();
 }
 
 void CPlayerView::initializeGL() {
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
+  auto& scene = doc_.Scene();
+  auto& rows = doc_.Rows();
   const qreal ratio = devicePixelRatioF();
   scene.m_bufferWidth = static_cast<std::int32_t>(width() * ratio);
   scene.m_bufferHeight = static_cast<std::int32_t>(height() * ratio);
@@ -65,7 +64,7 @@ void CPlayerView::initializeGL() {
     QApplication::exit(1);
     return;
   }
-  engine::audio::TheAudio() = std::make_unique<engine::audio::CAudio>();
+  doc_.OpenSoundBank();
   enginePort_ = std::make_unique<player::EngineRenderer>(scene, rows, *renderer_, [this] { update(); });
   playback_ = std::make_unique<player::CPlayback>(
       scene, rows, player::PlaybackPorts{*enginePort_, sounds_, *this, *this, *this},
@@ -112,7 +111,7 @@ void CPlayerView::timerEvent(QTimerEvent* event) {
   playback_->Tick();
   doneCurrent();
   // Frame changes are written to the debug output, where tests and authors can follow them.
-  const std::int32_t frame = scene::TheScene().m_frame;
+  const std::int32_t frame = doc_.Scene().m_frame;
   if (frame != lastFrame_) {
     lastFrame_ = frame;
     platform::DebugOutput(u"frame " + platform::FromUtf8(std::to_string(frame)) + u"\n");
@@ -199,6 +198,4 @@ void CPlayerView::OpenAddress(const std::u16string& address) {
   QDesktopServices::openUrl(QUrl(ToQString(address)));
 }
 
-void CPlayerView::OpenPackage(const std::u16string& path) {
-  if (doc_) doc_->Open(path);
-}
+void CPlayerView::OpenPackage(const std::u16string& path) { doc_.Open(path); }

@@ -17,10 +17,9 @@ class CPlayerView : public QOpenGLWidget,
                     private player::Timer,
                     private player::Opener {
  public:
-  explicit CPlayerView(QWidget* parent);
+  // The view of doc's story; it opens the document's sound bank once it can draw.
+  CPlayerView(QWidget* parent, CPlayerDoc& doc);
   ~CPlayerView() override;
-
-  void SetDocument(CPlayerDoc* doc) { doc_ = doc; }
   // Called once the graphics objects exist (the first package can be opened then).
   void SetOnDeviceReady(std::function<void()> ready) { onDeviceReady_ = std::move(ready); }
 
@@ -54,7 +53,7 @@ class CPlayerView : public QOpenGLWidget,
 
   QPoint DevicePoint(const QPointF& p) const;
 
-  CPlayerDoc* doc_ = nullptr;
+  CPlayerDoc& doc_;
   std::function<void()> onDeviceReady_;
   std::unique_ptr<engine::CRenderer> renderer_;
   std::unique_ptr<player::EngineRenderer> enginePort_;

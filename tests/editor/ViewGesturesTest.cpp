@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "editor/UndoHistory.h"
 #include "editor/ViewGestures.h"
@@ -220,6 +221,59 @@ TEST_F(ViewGestures, TheCameraRowFollowsTheMouse) {
   editor::Undo(scene_, rows_);
   editor::Undo(scene_, rows_);
   EXPECT_FLOAT_EQ(CameraCell().m_rotation.y, 0.0f);
+}
+
+// Every edit of the selected camera row's cell through the view shows the cell's new values in
+// the coordinate pane at once; a move without a button changes no value and shows nothing (it
+// would replace a value being typed).
+TEST_F(ViewGestures, EveryCameraRowEditShowsTheNewValues) {
+  scene_.m_selectedRow = 0;
+  scene_.m_translateModel.m_faces.clear();
+  const struct {
+    const char* gesture;
+    std::function<void(editor::CViewGestures&)> run;
+    int shown;
+  } cases[] = {
+      {"move without a button", [](auto& v) { v.MouseMove(20, 20, editor::kMoveNone); }, 0},
+      {"left drag walks",
+       [](auto& v) {
+         v.LButtonDown(20, 20);
+         v.MouseMove(20, 10, editor::kMoveNone);
+         v.LButtonUp();
+       },
+       1},
+      {"middle drag raises",
+       [](auto& v) {
+         v.MButtonDown(20, 20);
+         v.MouseMove(30, 20, editor::kMoveNone);
+         v.MButtonUp();
+       },
+       1},
+      {"right drag turns",
+       [](auto& v) {
+         v.RButtonDown(20, 20);
+         v.MouseMove(30, 25, editor::kMoveNone);
+         v.RButtonUp();
+       },
+       1},
+      {"wheel scales", [](auto& v) { v.MouseWheel(120); }, 1},
+      {"key walks",
+       [](auto& v) {
+         v.KeyDown(editor::WalkKey::Up);
+         v.Tick();
+         v.KeyUp(editor::WalkKey::Up);
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    const scene::CMotion before = CameraCell();
+    ports_.valuesShown = 0;
+    view_.MouseMove(20, 20, editor::kMoveNone);  // the pointer where each gesture starts
+    ports_.valuesShown = 0;
+    c.run(view_);
+    EXPECT_EQ(ports_.valuesShown, c.shown) << c.gesture;
+    EXPECT_EQ(CameraCell() != before, c.shown > 0) << c.gesture;
+  }
 }
 
 }  // namespace
