@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "editor/UndoHistory.h"
 #include "editor/ViewGestures.h"
@@ -229,51 +230,42 @@ TEST_F(ViewGestures, TheCameraRowFollowsTheMouse) {
 TEST_F(ViewGestures, EveryCameraRowEditShowsTheNewValues) {
   scene_.m_selectedRow = 0;
   scene_.m_translateModel.m_faces.clear();
-  const struct {
-    const char* gesture;
-    std::function<void(editor::CViewGestures&)> run;
-    int shown;
-  } cases[] = {
-      {"move without a button", [](auto& v) { v.MouseMove(20, 20, editor::kMoveNone); }, 0},
-      {"left drag walks",
-       [](auto& v) {
-         v.LButtonDown(20, 20);
-         v.MouseMove(20, 10, editor::kMoveNone);
-         v.LButtonUp();
-       },
-       1},
-      {"middle drag raises",
-       [](auto& v) {
-         v.MButtonDown(20, 20);
-         v.MouseMove(30, 20, editor::kMoveNone);
-         v.MButtonUp();
-       },
-       1},
-      {"right drag turns",
-       [](auto& v) {
-         v.RButtonDown(20, 20);
-         v.MouseMove(30, 25, editor::kMoveNone);
-         v.RButtonUp();
-       },
-       1},
-      {"wheel scales", [](auto& v) { v.MouseWheel(120); }, 1},
-      {"key walks",
-       [](auto& v) {
-         v.KeyDown(editor::WalkKey::Up);
-         v.Tick();
-         v.KeyUp(editor::WalkKey::Up);
-       },
-       1},
-  };
-  for (const auto& c : cases) {
+  // How often the values were shown by a gesture, and whether it changed the camera cell.
+  const auto gesture = [this](const std::function<void()>& run) {
+    view_.MouseMove(20, 20, editor::kMoveNone);  // the pointer where each gesture starts
     const scene::CMotion before = CameraCell();
     ports_.valuesShown = 0;
-    view_.MouseMove(20, 20, editor::kMoveNone);  // the pointer where each gesture starts
-    ports_.valuesShown = 0;
-    c.run(view_);
-    EXPECT_EQ(ports_.valuesShown, c.shown) << c.gesture;
-    EXPECT_EQ(CameraCell() != before, c.shown > 0) << c.gesture;
+    run();
+    return std::pair{ports_.valuesShown, CameraCell() != before};
+  };
+  using Press = void (editor::CViewGestures::*)(std::int32_t, std::int32_t);
+  using Release = bool (editor::CViewGestures::*)();
+  const struct {
+    const char* name;  // left walks, middle raises, right turns
+    Press press;
+    Release release;
+  } drags[] = {
+      {"left", &editor::CViewGestures::LButtonDown, &editor::CViewGestures::LButtonUp},
+      {"middle", &editor::CViewGestures::MButtonDown, &editor::CViewGestures::MButtonUp},
+      {"right", &editor::CViewGestures::RButtonDown, &editor::CViewGestures::RButtonUp},
+  };
+  for (const auto& d : drags) {
+    EXPECT_EQ(gesture([&] {
+                (view_.*d.press)(20, 20);
+                view_.MouseMove(30, 10, editor::kMoveNone);
+                (view_.*d.release)();
+              }),
+              std::pair(1, true))
+        << d.name;
   }
+  EXPECT_EQ(gesture([&] { view_.MouseWheel(120); }), std::pair(1, true));
+  EXPECT_EQ(gesture([&] {
+              view_.KeyDown(editor::WalkKey::Up);
+              view_.Tick();
+              view_.KeyUp(editor::WalkKey::Up);
+            }),
+            std::pair(1, true));
+  EXPECT_EQ(gesture([&] { view_.MouseMove(25, 25, editor::kMoveNone); }), std::pair(0, false));
 }
 
 }  // namespace
