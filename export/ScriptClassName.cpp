@@ -39,29 +39,25 @@ bool IsPlainIdentifier(std::u16string_view name) {
 }
 
 constexpr std::u16string_view kTaken[] = {
-    u"Array", u"ArrayBuffer", u"Audio", u"BoneModel3D", u"Date", u"EMPTY_CELL", u"Error",
-    u"FONT_FAMILY", u"FRAGMENT_SHADER", u"Float32Array", u"Function", u"Image", u"Infinity",
-    u"Int16Array", u"Int32Array", u"Int8Array", u"JSON", u"LINE_JOIN", u"Map", u"Material",
-    u"Math", u"Matrix3D", u"Model2D", u"Model3D", u"NaN", u"Number", u"Object", u"Promise",
-    u"RegExp", u"Set", u"Sprite2D", u"SpriteNumber", u"String", u"Symbol", u"TimeLine",
-    u"Uint16Array", u"Uint32Array", u"Uint8Array", u"Uint8ClampedArray", u"VERTEX_SHADER",
-    u"VarirerCamera", u"VarirerWebPlayer", u"Vector3D", u"_far", u"_fontColor", u"_fov",
-    u"_fukidashiFontSize", u"_gl", u"_near", u"_textures", u"alert", u"arguments", u"async",
-    u"audios", u"await", u"break", u"case", u"catch", u"class", u"clearInterval",
-    u"clearTimeout", u"closed", u"compileShader", u"confirm", u"console", u"const", u"continue",
-    u"createShaderProgram", u"debugger", u"default", u"delete", u"devicePixelRatio", u"do",
-    u"document", u"else", u"enum", u"eval", u"event", u"export", u"ext", u"extends", u"false",
-    u"finally", u"for", u"frameElement", u"frames", u"function", u"globalThis", u"history", u"i",
-    u"if", u"implements", u"import", u"in", u"initTexture", u"initWebGL", u"innerHeight",
-    u"innerWidth", u"instanceof", u"interface", u"isFinite", u"isNaN", u"isPowerOfTwo", u"length",
-    u"let", u"location", u"locationbar", u"menubar", u"models", u"name", u"navigator", u"new",
-    u"null", u"onload", u"open", u"opener", u"origin", u"package", u"parent", u"parseFloat",
-    u"parseInt", u"performance", u"personalbar", u"private", u"prompt", u"protected", u"public",
-    u"requestAnimationFrame", u"return", u"screen", u"scrollbars", u"self", u"setInterval",
-    u"setTimeout", u"showPlayerNotice", u"sounds", u"startVarirerPlayer", u"static", u"status", u"statusbar",
-    u"super", u"switch", u"texturesSettled", u"this", u"throw", u"toolbar", u"top", u"true",
-    u"try", u"typeof", u"undefined", u"var", u"void", u"while", u"window",
-    u"with", u"yield"};
+    u"Array", u"ArrayBuffer", u"Audio", u"BoneModel3D", u"Date", u"Error", u"Float32Array",
+    u"Function", u"Image", u"Infinity", u"Int16Array", u"Int32Array", u"Int8Array", u"JSON", u"Map",
+    u"Math", u"Model2D", u"Model3D", u"NaN", u"Number", u"Object", u"Promise", u"Reflect",
+    u"RegExp", u"Set", u"String", u"Symbol", u"TimeLine", u"URL", u"Uint16Array", u"Uint32Array",
+    u"Uint8Array", u"Uint8ClampedArray", u"Varirer", u"VarirerCamera", u"VarirerWebPlayer", u"_far",
+    u"_fontColor", u"_fov", u"_fukidashiFontSize", u"_gl", u"_near", u"alert", u"arguments",
+    u"async", u"audios", u"await", u"break", u"case", u"catch", u"class", u"clearInterval",
+    u"clearTimeout", u"closed", u"confirm", u"console", u"const", u"continue", u"debugger",
+    u"default", u"delete", u"devicePixelRatio", u"do", u"document", u"else", u"enum", u"eval",
+    u"event", u"export", u"ext", u"extends", u"false", u"finally", u"for", u"frameElement",
+    u"frames", u"function", u"globalThis", u"history", u"i", u"if", u"implements", u"import", u"in",
+    u"initTexture", u"initWebGL", u"innerHeight", u"innerWidth", u"instanceof", u"interface",
+    u"isFinite", u"isNaN", u"length", u"let", u"location", u"locationbar", u"menubar", u"models",
+    u"name", u"navigator", u"new", u"null", u"onload", u"open", u"opener", u"origin", u"package",
+    u"parent", u"parseFloat", u"parseInt", u"performance", u"personalbar", u"private", u"prompt",
+    u"protected", u"public", u"requestAnimationFrame", u"return", u"screen", u"scrollbars", u"self",
+    u"sessionStorage", u"setInterval", u"setTimeout", u"sounds", u"static", u"status", u"statusbar",
+    u"super", u"switch", u"this", u"throw", u"toolbar", u"top", u"true", u"try", u"typeof",
+    u"undefined", u"var", u"void", u"while", u"window", u"with", u"yield"};
 static_assert(std::is_sorted(std::begin(kTaken), std::end(kTaken)), "kept sorted for the search");
 
 constexpr char kHex[] = "0123456789abcdef";

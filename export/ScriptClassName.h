@@ -16,8 +16,9 @@ namespace exporter {
 std::string ScriptClassName(std::u16string_view rowName);
 
 // True for a name the generated scripts cannot declare as a global class: a JavaScript reserved
-// word or literal, a name of the player library, the story script or the page, or a property of
-// the browser window that the player relies on or that cannot be replaced.
+// word or literal, the player library's namespace object "Varirer", a name the story and model
+// scripts or the page are written with (TimeLine, Model3D, initTexture, _fov, initWebGL and so
+// on), or a property of the browser window that the player relies on or that cannot be replaced.
 bool IsTakenScriptName(std::u16string_view name);
 
 }  // namespace exporter

@@ -236,7 +236,11 @@ void LoaderMQO::ReadMaterialLine(scene::CModel& model) {
           break;
         case Kind::AlphaPlane: material.m_alphaPlane = platform::FromUtf8(value); break;
         case Kind::Bump: material.m_bump = platform::FromUtf8(value); break;
-        case Kind::ToonTexture: material.m_toonTexture = platform::FromUtf8(value); break;
+        case Kind::ToonTexture:
+          // Copied on export from the model's folder, also for a material without a texture.
+          material.m_toonTexture = platform::FromUtf8(value);
+          material.m_textureFolder = modelFolder_;
+          break;
       }
       i += 3 + key->values;
     } else {

@@ -44,6 +44,9 @@ std::string PipedProcess::Start(const std::filesystem::path& program,
       fds_.clear();
       return std::generic_category().message(error);
     }
+    // A pipe of 1 MiB instead of the kernel's 64 KiB takes a large write in a few wake-ups;
+    // where the system allows less, the default stays.
+    ::fcntl(p[1], F_SETPIPE_SZ, 1 << 20);
     readEnds.push_back(p[0]);
     fds_.push_back(p[1]);
   }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "video/Yuv420.h"
+
 namespace video {
 
 std::filesystem::path FindFfmpeg(const std::filesystem::path& programFolder) {
@@ -40,7 +42,7 @@ std::vector<std::string> EncoderArguments(const VideoSettings& settings,
       // ffmpeg must not wait for seconds of one stream before it reads the other, which is made
       // in step with it.
       "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "64",
-      "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size, "-framerate",
+      "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-framerate",
       std::to_string(settings.fps), "-i", "pipe:0",
       "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "1024",
       "-f", "f32le", "-ar", std::to_string(kSampleRate), "-ac", "2", "-i", "pipe:3",
@@ -80,6 +82,8 @@ std::string FfmpegEncoder::Start(const std::filesystem::path& ffmpeg, const Vide
   started_ = true;
   video_.limit = 3;   // pictures are large; a few keep the drawing ahead of the encoder
   audio_.limit = 4096;  // one chunk a frame: minutes of sound, small beside one picture
+  width_ = settings.width;
+  height_ = settings.height;
   video_.writer = std::thread([this] { Feed(video_, 0); });
   audio_.writer = std::thread([this] { Feed(audio_, 1); });
   return {};
@@ -101,6 +105,14 @@ bool FfmpegEncoder::Push(Stream& stream, std::vector<std::uint8_t> bytes) {
 
 bool FfmpegEncoder::PushFrame(std::vector<std::uint8_t> bgra) { return Push(video_, std::move(bgra)); }
 
+std::vector<std::uint8_t> FfmpegEncoder::SpareFrame() {
+  std::lock_guard lock(video_.mutex);
+  if (video_.spares.empty()) return {};
+  std::vector<std::uint8_t> spare = std::move(video_.spares.back());
+  video_.spares.pop_back();
+  return spare;
+}
+
 bool FfmpegEncoder::PushAudio(std::vector<float> samples) {
   std::vector<std::uint8_t> bytes(samples.size() * sizeof(float));
   if (!bytes.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
@@ -108,6 +120,9 @@ bool FfmpegEncoder::PushAudio(std::vector<float> samples) {
 }
 
 void FfmpegEncoder::Feed(Stream& stream, int pipe) {
+  // Pictures are converted here, on the writer's thread, while the next frame is drawn.
+  const bool pictures = &stream == &video_;
+  std::vector<std::uint8_t> yuv(pictures ? Yuv420Size(width_, height_) : 0);
   while (true) {
     std::vector<std::uint8_t> bytes;
     {
@@ -118,12 +133,25 @@ void FfmpegEncoder::Feed(Stream& stream, int pipe) {
       stream.queue.pop_front();
       stream.changed.notify_all();
     }
-    if (!process_.Write(pipe, bytes.data(), bytes.size())) {
+    bool written = false;
+    if (pictures) {
+      written = bytes.size() == static_cast<std::size_t>(width_) * height_ * 4;
+      if (written) BgraToYuv420(bytes.data(), width_, height_, yuv.data());
+      written = written && process_.Write(pipe, yuv.data(), yuv.size());
+    } else {
+      written = process_.Write(pipe, bytes.data(), bytes.size());
+    }
+    if (!written) {
       std::lock_guard lock(stream.mutex);
       stream.failed = true;
       stream.queue.clear();
       stream.changed.notify_all();
       break;
+    }
+    // A picture's buffer goes back to be filled again; at most as many as the queue holds.
+    if (pictures) {
+      std::lock_guard lock(stream.mutex);
+      if (stream.spares.size() <= stream.limit) stream.spares.push_back(std::move(bytes));
     }
   }
   process_.Close(pipe);

@@ -1,8 +1,9 @@
 #pragma once
-// The encoder of a story video: Debian's ffmpeg, started with an argument vector, reading raw BGRA
-// pictures on one pipe and the float stereo mix on another. Each pipe is fed by a thread of its
-// own from a short queue, so that encoding runs beside the drawing and mixing of the next frames
-// and neither stream can hold up the other.
+// The encoder of a story video: Debian's ffmpeg, started with an argument vector, reading raw
+// YUV 4:2:0 pictures on one pipe and the float stereo mix on another. Each pipe is fed by a
+// thread of its own from a short queue (the picture thread also converts the drawn BGRA), so
+// that encoding runs beside the drawing and mixing of the next frames and neither stream can
+// hold up the other.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,8 @@ class FfmpegEncoder {
   // Queues one picture (width x height BGRA, rows top first); waits while the queue is full.
   // False once ffmpeg no longer reads.
   bool PushFrame(std::vector<std::uint8_t> bgra);
+  // A picture buffer already written to ffmpeg, to be filled again; empty when none is free.
+  std::vector<std::uint8_t> SpareFrame();
   // Queues interleaved stereo float samples.
   bool PushAudio(std::vector<float> samples);
   // Ends both streams and waits for ffmpeg; an empty string when the file was written.
@@ -53,6 +56,7 @@ class FfmpegEncoder {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::vector<std::uint8_t>> queue;
+    std::vector<std::vector<std::uint8_t>> spares;  // written buffers, kept for reuse
     std::size_t limit = 4;
     bool closed = false;
     bool failed = false;
@@ -65,6 +69,7 @@ class FfmpegEncoder {
   platform::PipedProcess process_;
   const std::atomic<bool>* cancel_ = nullptr;
   Stream video_, audio_;
+  int width_ = 0, height_ = 0;
   bool started_ = false;
 };
 

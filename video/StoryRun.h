@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/CAudio.h"
@@ -47,6 +48,11 @@ class StoryRun {
   // top first) is in Picture(). False when the story has ended before this frame.
   bool Next(bool readBack = true);
   const std::vector<std::uint8_t>& Picture() const { return picture_; }
+  // Hands the picture over and keeps `spare` (a picture already encoded, or empty) to read the
+  // next one into, so that no frame needs fresh memory.
+  std::vector<std::uint8_t> TakePicture(std::vector<std::uint8_t> spare) {
+    return std::exchange(picture_, std::move(spare));
+  }
   // The mix made since the last call (interleaved stereo float at kSampleRate); after the last
   // frame, FinishMix() completes it to the length of the video.
   std::vector<float> TakeMix();

@@ -109,7 +109,7 @@ VideoOutcome WriteStoryVideo(const VideoRequest& request,
   bool fed = true;
   while (fed && !cancel.load()) {
     if (!run.Next()) break;
-    fed = encoder.PushAudio(run.TakeMix()) && encoder.PushFrame(run.Picture());
+    fed = encoder.PushAudio(run.TakeMix()) && encoder.PushFrame(run.TakePicture(encoder.SpareFrame()));
     if (progress) {
       progress({run.Frames(), run.VideoSeconds(), wall(), run.Fraction()});
     }

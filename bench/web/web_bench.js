@@ -2,6 +2,9 @@
 //
 //   node web_bench.js VARIRER_CLI FRAME_BENCH DEMO.varirer OUT_DIR [TRIANGLES]
 //
+// Each figure of the page is measured in two setups of Chromium's WebGL (WEB_BENCH_SETUPS picks):
+// "swiftshader", its own software renderer, and "llvmpipe", Mesa's, which the desktop draws with.
+//
 // Printed:
 // - the exported demo's time from navigation to its first drawn frame (median of 5 loads, goal
 //   under 1.5 s);
@@ -10,11 +13,10 @@
 //   beside it the desktop renderer's median frame of the same package (frame_bench, drawn by the
 //   player's renderer and read back); goal: the page within 2 times the desktop.
 "use strict";
-const { chromium } = require("playwright-core");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
+const { serve, launchChromium, revealPlayer } = require(path.join(__dirname, "../../tests/browser/page_support"));
 
 const [cli, frameBench, demo, outDir, trianglesArg] = process.argv.slice(2);
 if (!outDir) {
@@ -24,52 +26,7 @@ if (!outDir) {
 const TRIANGLES = Number(trianglesArg || 4000);
 const MODELS = 50;
 
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = path.join(root, path.normalize(url).replace(/^(\.\.[/\\])+/, ""));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".css": "text/css",
-      ".png": "image/png", ".mp3": "audio/mpeg", ".ogg": "audio/ogg" };
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
-// In the page before its scripts: the started player becomes window.varirerPlayer and the time of
-// its first drawn frame window.firstDrawn (milliseconds since navigation).
-function watchPlayer() {
-  let timeLine;
-  Object.defineProperty(window, "TimeLine", {
-    configurable: true,
-    get() { return timeLine; },
-    set(value) {
-      timeLine = value;
-      let start, render;
-      Object.defineProperty(value.prototype, "start", {
-        configurable: true,
-        get() { return function () { window.varirerPlayer = this; return start.apply(this, arguments); }; },
-        set(fn) { start = fn; },
-      });
-      Object.defineProperty(value.prototype, "renderFrame", {
-        configurable: true,
-        get() {
-          return function () {
-            const result = render.apply(this, arguments);
-            if (window.firstDrawn === undefined) window.firstDrawn = performance.now();
-            return result;
-          };
-        },
-        set(fn) { render = fn; },
-      });
-    },
-  });
-}
 
 // A square sheet of about `triangles` triangles, 80 units wide, facing the camera.
 function sheetModel(triangles) {
@@ -92,6 +49,63 @@ function sheetModel(triangles) {
   }
   lines.push("\t}", "}", "Eof", "");
   return lines.join("\r\n");
+}
+
+// Chromium's WebGL on its own software renderer and on Mesa's, as the desktop draws here;
+// WEB_BENCH_SETUPS=llvmpipe (comma-separated) picks some.
+const SETUPS = (process.env.WEB_BENCH_SETUPS || "swiftshader,llvmpipe").split(",");
+
+function loadAverage() {
+  return fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+}
+
+// The demo's first drawn frame (median of 5 loads) and the scene's median frame in one setup.
+async function measure(setup, demoPage, scenePage) {
+  const browser = await launchChromium([], setup);
+  try {
+    const demoServer = await serve(demoPage);
+    const loads = [];
+    try {
+      for (let i = 0; i < 5; i++) {
+        const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+        await page.addInitScript(revealPlayer);
+        await page.goto(`http://127.0.0.1:${demoServer.port}/demo.html`);
+        await page.waitForFunction(() => window.firstDrawn !== undefined, null, { timeout: 60000 });
+        loads.push(await page.evaluate(() => window.firstDrawn));
+        await page.close();
+      }
+    } finally {
+      demoServer.server.close();
+    }
+    const sceneServer = await serve(scenePage);
+    try {
+      const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+      await page.addInitScript(revealPlayer);
+      await page.goto(`http://127.0.0.1:${sceneServer.port}/scene.html`);
+      await page.waitForFunction(() => window.firstDrawn !== undefined, null, { timeout: 300000 });
+      const times = await page.evaluate(() => {
+        const p = varirerPlayer, gl = p.gl, pixel = new Uint8Array(4), out = [];
+        for (let i = 0; i < 65; i++) {
+          const start = performance.now();
+          p.renderFrame();
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          if (i >= 5) out.push(performance.now() - start);
+        }
+        const info = gl.getExtension("WEBGL_debug_renderer_info");
+        const name = gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+        return { times: out, renderer: name, width: p.canvas.width, height: p.canvas.height };
+      });
+      // A picture to look at; a page too slow to give one within the time still has its figures.
+      await page.screenshot({ path: path.join(outDir, `scene-${setup}.png`), timeout: 120000 }).catch(() => {});
+      await page.close();
+      return { firstFrame: median(loads), pageFrame: median(times.times),
+               renderer: times.renderer + ", " + times.width + "x" + times.height };
+    } finally {
+      sceneServer.server.close();
+    }
+  } finally {
+    await browser.close();
+  }
 }
 
 function median(values) {
@@ -130,60 +144,28 @@ function median(values) {
   fs.mkdirSync(scenePage);
   run(cli, ["export-web", document, "-o", path.join(scenePage, "scene.html")]);
 
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
-      "--disable-component-update", "--disable-sync", "--ignore-gpu-blocklist"],
-  });
-  let firstFrame, pageFrame, renderer;
-  try {
-    const demoServer = await serve(demoPage);
-    const loads = [];
-    for (let i = 0; i < 5; i++) {
-      const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
-      await page.addInitScript(watchPlayer);
-      await page.goto(`http://127.0.0.1:${demoServer.address().port}/demo.html`);
-      await page.waitForFunction(() => window.firstDrawn !== undefined, null, { timeout: 60000 });
-      loads.push(await page.evaluate(() => window.firstDrawn));
-      await page.close();
-    }
-    demoServer.close();
-    firstFrame = median(loads);
-
-    const sceneServer = await serve(scenePage);
-    const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-    await page.addInitScript(watchPlayer);
-    await page.goto(`http://127.0.0.1:${sceneServer.address().port}/scene.html`);
-    await page.waitForFunction(() => window.firstDrawn !== undefined, null, { timeout: 300000 });
-    const times = await page.evaluate(() => {
-      const p = varirerPlayer, gl = p.gl, pixel = new Uint8Array(4), out = [];
-      for (let i = 0; i < 65; i++) {
-        const start = performance.now();
-        p.renderFrame();
-        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        if (i >= 5) out.push(performance.now() - start);
-      }
-      return { times: out, renderer: gl.getParameter(gl.RENDERER), width: p.canvas.width, height: p.canvas.height };
-    });
-    await page.screenshot({ path: path.join(outDir, "scene.png") });
-    await page.close();
-    sceneServer.close();
-    pageFrame = median(times.times);
-    renderer = times.renderer + ", " + times.width + "x" + times.height;
-  } finally {
-    await browser.close();
-  }
   // The desktop renderer on the same package, in the same run.
   const desktop = run(frameBench, ["30", "1", "2", path.join(source, "Scene.mrpak")]);
   const line = desktop.split("\n").find((l) => l.startsWith("demo median frame, drawn again"));
   const desktopFrame = line ? Number(line.replace(/.*again\s+/, "").replace(/ ms.*/, "")) : NaN;
 
   const row = (what, value, unit, note) => console.log(what.padEnd(44) + value.toFixed(2).padStart(10) + " " + unit + (note ? "    " + note : ""));
-  console.log(`web player, ${MODELS} models of ${TRIANGLES} triangles; page renderer: ${renderer}`);
-  row("demo: navigation to first drawn frame", firstFrame, "ms", "(goal < 1500)");
-  row("scene: page median frame", pageFrame, "ms");
+  console.log(`web player, ${MODELS} models of ${TRIANGLES} triangles; load before: ${loadAverage()}`);
   row("scene: desktop renderer median frame", desktopFrame, "ms");
-  row("page / desktop", pageFrame / desktopFrame, "", "(goal <= 2.00)");
+  for (const setup of SETUPS) {
+    let result;
+    try {
+      result = await measure(setup, demoPage, scenePage);
+    } catch (e) {
+      console.log(`${setup}: cannot be measured: ${String(e.message || e).split("\n")[0]}`);
+      continue;
+    }
+    console.log(`${setup}: WebGL renderer ${result.renderer}`);
+    row(`${setup}: demo, navigation to first frame`, result.firstFrame, "ms", "(goal < 1500)");
+    row(`${setup}: scene, page median frame`, result.pageFrame, "ms");
+    row(`${setup}: page / desktop`, result.pageFrame / desktopFrame, "", "(goal <= 2.00)");
+  }
+  console.log(`load after: ${loadAverage()}`);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

@@ -57,17 +57,20 @@ int CExportDialog::exec() {
   // Each export writes its own value: a cancelled export that finishes later cannot move the
   // window of the next one.
   m_progress = std::make_shared<std::atomic<float>>(0.0f);
+  m_outcome = std::make_shared<Outcome>();
+  m_accepted = false;
   m_timer.start();
   const auto flavour = exporter::FlavourNamed(m_kind);
   if (flavour) {
     // The worker owns its copy of everything it reads and outlives a cancelled window.
     auto input = std::make_shared<WebExportInput>(m_input);
     input->job.flavour = *flavour;
-    std::thread([input, progress = m_progress] {
+    std::thread([input, progress = m_progress, outcome = m_outcome] {
       exporter::FfmpegConverter converter(exporter::FindFfmpeg(input->job.programFolder),
                                           exporter::FfmpegConverter::Mode::Detached);
-      exporter::ExportWebPackage(input->job, *input->scene, input->rows, input->sounds, converter,
-                                 *progress);
+      outcome->report = exporter::ExportWebPackage(input->job, *input->scene, input->rows,
+                                                   input->sounds, converter, *progress);
+      outcome->finished.store(true, std::memory_order_release);
     }).detach();
   }
   return QDialog::exec();
@@ -76,10 +79,16 @@ int CExportDialog::exec() {
 void CExportDialog::Tick() {
   const float value = m_progress ? m_progress->load() : 0.0f;
   m_progressBar->setValue(static_cast<int>(value));
-  if (value >= 100) {
+  if (value >= 100 && m_outcome && m_outcome->finished.load(std::memory_order_acquire)) {
     m_timer.stop();
+    m_accepted = true;
     accept();
   }
+}
+
+std::optional<exporter::WebExportReport> CExportDialog::Report() const {
+  if (!m_accepted) return std::nullopt;
+  return m_outcome->report;
 }
 
 void CExportDialog::reject() {

@@ -1,12 +1,13 @@
 #pragma once
 // The progress window of a browser export ("書出し中"): it starts the export on a worker thread
 // and shows the export progress (0 to 100), polled every 10 ms. It closes itself with OK when
-// the progress reaches 100. Cancel closes it at once; the export then finishes on its own.
+// the progress reaches 100 and the export has returned its report. Cancel closes it at once; the export then finishes on its own.
 #include <QDialog>
 #include <QProgressBar>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "export/WebPackage.h"
@@ -36,6 +37,8 @@ class CExportDialog : public QDialog {
   ~CExportDialog() override;
 
   int exec() override;
+  // What the export could not do, once it has finished; none before that or after a cancel.
+  std::optional<exporter::WebExportReport> Report() const;
   // Cancel: the timer stops and the window closes; the export goes on.
   void reject() override;
 
@@ -48,6 +51,13 @@ class CExportDialog : public QDialog {
   QTimer m_timer;
   // The progress of this window's export, shared with its worker.
   std::shared_ptr<std::atomic<float>> m_progress;
+  // The export's report, written by its worker before it sets finished.
+  struct Outcome {
+    exporter::WebExportReport report;
+    std::atomic<bool> finished{false};
+  };
+  std::shared_ptr<Outcome> m_outcome;
+  bool m_accepted = false;
 };
 
 }  // namespace editor

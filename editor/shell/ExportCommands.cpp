@@ -51,10 +51,48 @@ void ExportWeb(QWidget* parent, const ExportStory& story, const std::filesystem:
   job.programFolder = platform::ProgramFolder();
   CExportDialog dialog(parent, SnapshotForExport(job, story.scene, story.rows, story.sounds), kind);
   dialog.exec();
+  if (const auto report = dialog.Report()) ReportExportFailures(parent, *report);
   if (markModified) markModified();
 }
 
+// One list of the failure message: its heading, then a line per name, the rest counted.
+void AppendList(QString& text, const QString& heading, const QStringList& names) {
+  if (names.isEmpty()) return;
+  constexpr qsizetype kShown = 10;
+  if (!text.isEmpty()) text += QStringLiteral("\n\n");
+  text += heading;
+  for (qsizetype i = 0; i < names.size() && i < kShown; ++i) text += QStringLiteral("\n") + names[i];
+  if (names.size() > kShown) text += QStringLiteral("\nほか%1件").arg(names.size() - kShown);
+}
+
+QStringList Names(const std::vector<std::u16string>& names) {
+  QStringList list;
+  for (const auto& name : names) list << QString::fromStdU16String(name);
+  return list;
+}
+
 }  // namespace
+
+QString ExportFailureMessage(const exporter::WebExportReport& report) {
+  QStringList unwritten;
+  for (const auto& [path, reason] : report.unwritten) {
+    unwritten << QString::fromStdString(path.string());
+  }
+  QString text;
+  AppendList(text, QStringLiteral("次のファイルを書き込めませんでした。"), unwritten);
+  AppendList(text,
+             QStringLiteral("次の画像はモデルのフォルダーの外にあるか画像ファイルではないため、"
+                            "書き出しませんでした。"),
+             Names(report.refusedImages));
+  AppendList(text, QStringLiteral("次の画像が見つかりませんでした。"), Names(report.missingImages));
+  return text;
+}
+
+void ReportExportFailures(QWidget* parent, const exporter::WebExportReport& report) {
+  const QString text = ExportFailureMessage(report);
+  if (text.isEmpty()) return;
+  QMessageBox::warning(parent, QStringLiteral("Varirer"), text);
+}
 
 void ExportNivolux3D(QWidget* parent, const ExportStory& story,
                      const std::filesystem::path& documentPath,

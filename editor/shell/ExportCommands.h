@@ -3,11 +3,13 @@
 // "Java書き出し(&J)". Each asks for the file with a save dialog and writes the export of the
 // document's story. markModified is called once a browser export has started (the export marks
 // the document as modified).
+#include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "export/WebPackage.h"
 #include "scene/CWavData.h"
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
@@ -28,5 +30,12 @@ void ExportKestrum3D(QWidget* parent, const ExportStory& story,
                      const std::filesystem::path& documentPath,
                      const std::function<void()>& markModified = {});
 void ExportJava(QWidget* parent, const ExportStory& story);
+
+// The message for what a browser export could not do: the files not written, the images left
+// out and the images not found, each list cut after a few names. Empty when nothing failed.
+QString ExportFailureMessage(const exporter::WebExportReport& report);
+
+// Shows ExportFailureMessage as a warning when the export left something out.
+void ReportExportFailures(QWidget* parent, const exporter::WebExportReport& report);
 
 }  // namespace editor

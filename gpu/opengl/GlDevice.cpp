@@ -601,7 +601,10 @@ Result GlDevice::ReadPixels(const RenderTargetHandle& target, std::vector<std::u
   auto* gl = dynamic_cast<GlTarget*>(target.get());
   if (gl == nullptr) return kInvalidArg;
   const std::size_t row = std::size_t{gl->width} * 4;
-  std::vector<std::uint8_t> bottomUp(row * gl->height);
+  // The bottom-up copy is kept between calls: a video reads a frame every tick, and a fresh
+  // buffer each time would cost its page faults and clearing again and again.
+  std::vector<std::uint8_t>& bottomUp = readBack_;
+  bottomUp.resize(row * gl->height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->framebuffer);
   glReadPixels(0, 0, static_cast<GLsizei>(gl->width), static_cast<GLsizei>(gl->height), GL_BGRA,
                GL_UNSIGNED_BYTE, bottomUp.data());

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "gpu/Device.h"
 
@@ -88,6 +89,7 @@ class GlDevice : public Device {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   unsigned vertexArray_ = 0;
   std::int64_t presentFramebuffer_ = -1;
+  std::vector<std::uint8_t> readBack_;  // ReadPixels' bottom-up rows, kept for the next read
 
   // What is bound, as the engine set it.
   ShaderHandle vertexShader_, pixelShader_;

@@ -8,10 +8,9 @@
 //
 // usage: node agreement.js VARIRER_CLI PLAYBACK_SCRIPT SHADER.glsl DEMO_FOLDER OUT_DIR
 "use strict";
-const { chromium } = require("playwright-core");
+const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 
 const [cli, desktop, shader, demo, outDir] = process.argv.slice(2);
@@ -74,41 +73,7 @@ const SCRIPTS = {
   6: [{ ticks: 40 }, click(...BALLOON), { ticks: 140 }, { ticks: 30 }, click(...BALLOON), { ticks: 30 }],
 };
 
-// A static server of one folder.
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = path.join(root, path.normalize(url).replace(/^(\.\.[/\\])+/, ""));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".css": "text/css",
-      ".png": "image/png" };
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
-// Runs in the page before its scripts: the player the page starts becomes window.varirerPlayer.
-function revealPlayer() {
-  let timeLine;
-  Object.defineProperty(window, "TimeLine", {
-    configurable: true,
-    get() { return timeLine; },
-    set(value) {
-      timeLine = value;
-      let start;
-      Object.defineProperty(value.prototype, "start", {
-        configurable: true,
-        get() { return function () { window.varirerPlayer = this; return start.apply(this, arguments); }; },
-        set(fn) { start = fn; },
-      });
-    },
-  });
-}
 
 // Plays the page with the script on the page's own clock, one tick at a time.
 async function playPage(browser, url, script, folder) {
@@ -128,7 +93,7 @@ async function playPage(browser, url, script, folder) {
   await page.clock.pauseAt(1001000);
   await page.addInitScript(revealPlayer);
   await page.goto(url);
-  await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+  await waitForPlayer(page);
   const frames = [];
   const state = () => page.evaluate(() => ({ ticks: varirerPlayer.ticks, frame: varirerPlayer.frame }));
   const note = (frame) => { if (frames[frames.length - 1] !== frame) frames.push(frame); };
@@ -157,7 +122,7 @@ async function playPage(browser, url, script, folder) {
       // The click enters a frame whose balloon names the next package: the page goes on to the
       // next story's page, which starts with the answers carried.
       await Promise.all([page.waitForURL(/next\.html$/, { timeout: 60000 }), page.mouse.click(step.click[0], step.click[1])]);
-      await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+      await waitForPlayer(page);
       return { landed: new URL(page.url()).pathname, answers: await page.evaluate(() => varirerPlayer.answers.slice()),
         frames, errors, perSecond: 30, close: () => page.close() };
     } else if (step.click) {
@@ -213,7 +178,7 @@ async function swipeOnTouchScreen(browser, url) {
     const page = await context.newPage();
     await page.addInitScript(revealPlayer);
     await page.goto(url);
-    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+    await waitForPlayer(page);
     // Past the fade of frame 0, which moves the story to frame 1 by itself.
     await page.waitForFunction(() => varirerPlayer.frame === 1, null, { timeout: 60000 });
     const cdp = await context.newCDPSession(page);
@@ -236,11 +201,7 @@ async function swipeOnTouchScreen(browser, url) {
   const source = path.resolve(outDir, "source");
   fs.cpSync(demo, source, { recursive: true });
   fs.mkdirSync(path.join(source, "NoSounds"), { recursive: true });
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
-      "--disable-component-update", "--disable-sync"],
-  });
+  const browser = await launchChromium();
   try {
     for (let mode = 1; mode <= 6; mode++) {
       const label = "mode " + mode;
@@ -262,7 +223,7 @@ async function swipeOnTouchScreen(browser, url) {
       console.log("     desktop  " + JSON.stringify(want.frames) + " " + JSON.stringify(want.answers));
       check(want.frames.length > 2, label + ": the script moves the desktop's story on");
 
-      const server = await serve(path.join(folder, "web"));
+      const { server } = await serve(path.join(folder, "web"));
       let got;
       try {
         got = await playPage(browser, `http://127.0.0.1:${server.address().port}/story.html`, SCRIPTS[mode], folder);

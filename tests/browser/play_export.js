@@ -10,10 +10,9 @@
 //
 // usage: node play_export.js VARIRER_CLI DOC.varirer OUT_DIR
 "use strict";
-const { chromium } = require("playwright-core");
+const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 
 const [cli, documentPath, outDir] = process.argv.slice(2);
@@ -28,46 +27,8 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
-const MIME = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css", ".png": "image/png", ".mp3": "audio/mpeg", ".ogg": "audio/ogg" };
 
-// A static server of one folder; it answers only for files inside it.
-function serve(root) {
-  const requested = [];
-  const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = path.join(root, path.normalize(url).replace(/^(\.\.[/\\])+/, ""));
-    requested.push(url);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": MIME[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requested })));
-}
 
-// Runs in the page before its scripts: the player the page starts becomes window.varirerPlayer.
-// The library's TimeLine is declared with var, so its assignment goes through this setter, and
-// so does the one of its start method.
-function revealPlayer() {
-  let timeLine;
-  Object.defineProperty(window, "TimeLine", {
-    configurable: true,
-    get() { return timeLine; },
-    set(value) {
-      timeLine = value;
-      let start;
-      Object.defineProperty(value.prototype, "start", {
-        configurable: true,
-        get() { return function () { window.varirerPlayer = this; return start.apply(this, arguments); }; },
-        set(fn) { start = fn; },
-      });
-    },
-  });
-}
 
 // Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
 // (the drawing buffer is only whole within the task that drew it); regions by fractions of its
@@ -162,13 +123,8 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
   check(sounds.filter((s) => s.endsWith(".mp3")).length === output.sounds &&
         sounds.filter((s) => s.endsWith(".ogg")).length === output.sounds, label + ": one MP3 and one Ogg per sound");
 
-  const { server, requested } = await serve(folder);
-  const port = server.address().port;
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
-      "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"],
-  });
+  const { server, port, requested } = await serve(folder);
+  const browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
   try {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
     await page.addInitScript(revealPlayer);
@@ -181,7 +137,7 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
     page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
     page.on("response", (r) => { if (r.status() >= 400 && !/favicon\.ico$/.test(r.url())) errors.push(r.status() + " " + r.url()); });
     await page.goto(`http://127.0.0.1:${port}/${encodeURIComponent(pageName)}`);
-    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 })
+    await waitForPlayer(page)
       .catch((e) => { throw new Error(label + ": the player did not start: " + (errors.join(" | ") || e.message)); });
 
     // Frame 0 fades in from black and then moves on by itself.
@@ -270,12 +226,8 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
 async function playOnPhone() {
   console.log("== phone");
   const folder = path.resolve(outDir, "Nivolux3D");
-  const { server } = await serve(folder);
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run",
-      "--disable-component-update", "--disable-sync"],
-  });
+  const { server, port } = await serve(folder);
+  const browser = await launchChromium();
   try {
     const context = await browser.newContext({ viewport: { width: 400, height: 300 }, deviceScaleFactor: 2,
       hasTouch: true, isMobile: true });
@@ -284,7 +236,7 @@ async function playOnPhone() {
     page.on("pageerror", (e) => errors.push(e.message));
     await page.addInitScript(revealPlayer);
     await page.goto(`http://127.0.0.1:${server.address().port}/demo.html`);
-    await page.waitForFunction(() => window.varirerPlayer && texturesSettled(), null, { timeout: 60000 });
+    await waitForPlayer(page);
     const size = await page.evaluate(() => [varirerPlayer.canvas.width, varirerPlayer.canvas.height]);
     check(size[0] === 800 && size[1] === 600, "phone: the canvas has a pixel for every screen pixel (" + size + ")");
     await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
@@ -319,8 +271,7 @@ async function playOnPhone() {
 
 // A page opened as a file says how to open it instead of showing an empty canvas.
 async function openAsFile() {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run"] });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage();
     await page.goto("file://" + path.resolve(outDir, "Nivolux3D", "demo.html"));
@@ -331,11 +282,43 @@ async function openAsFile() {
   }
 }
 
+// A shader the browser does not compile and a lost WebGL context each leave a notice over the
+// canvas, not a blank or frozen page.
+async function noticesOfBrokenDrawing() {
+  const { server, port } = await serve(path.resolve(outDir, "Nivolux3D"));
+  const browser = await launchChromium();
+  try {
+    const broken = await browser.newPage();
+    await broken.addInitScript(() => {
+      const status = WebGLRenderingContext.prototype.getShaderParameter;
+      WebGLRenderingContext.prototype.getShaderParameter = function (shader, name) {
+        return name === this.COMPILE_STATUS ? false : status.call(this, shader, name);
+      };
+    });
+    await broken.goto(`http://127.0.0.1:${port}/demo.html`);
+    const compile = await broken.waitForSelector(".varirer-notice", { timeout: 30000 }).then((e) => e.textContent());
+    check(/シェーダー/.test(compile), "shader: a shader that does not compile is said so (" + compile.split("\n")[0] + ")");
+    await broken.screenshot({ path: path.resolve(outDir, "Nivolux3D", "shader-notice.png") });
+
+    const page = await browser.newPage();
+    await page.addInitScript(revealPlayer);
+    await page.goto(`http://127.0.0.1:${port}/demo.html`);
+    await waitForPlayer(page);
+    await page.evaluate(() => varirerPlayer.gl.getExtension("WEBGL_lose_context").loseContext());
+    const lost = await page.waitForSelector(".varirer-notice", { timeout: 30000 }).then((e) => e.textContent());
+    check(/中断/.test(lost), "context: a lost WebGL context is said so (" + lost + ")");
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 (async () => {
   try {
     await playFlavour("Nivolux3D", "demo.html");
     await playOnPhone();
     await openAsFile();
+    await noticesOfBrokenDrawing();
     await playFlavour("Kestrum3D", "story.html");
     await playFlavour("Kestrum3D", "Taro's story #1.html",
       { document: awkwardStory(), label: "awkward names", whole: false });

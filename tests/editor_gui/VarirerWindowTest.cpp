@@ -315,13 +315,15 @@ TEST_F(VarirerWindow, RunWritesTheStoryPackageAndStartsThePlayerOnIt) {
   const fs::path package = document_.parent_path() / "Main.mrpak";
   ASSERT_FALSE(fs::exists(package));
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+u"}));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(package); }, 20s))
+  // Generous waits: they end as soon as the package and the Player are there, and a machine
+  // under heavy load may take many seconds to write and to start a program.
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(package); }, 60s))
       << session_->Diagnosis("no package was written");
 
   // The Player beside the editor, with the package as its only argument.
   const fs::path player = fs::path(VARIRER_BIN_DIR) / "Player";
   ASSERT_TRUE(
-      WaitUntil([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 10s))
+      WaitUntil([&] { return !(players_ = ProcessesOf(player, package.string())).empty(); }, 60s))
       << session_->Diagnosis("no Player runs on " + package.string());
   ASSERT_EQ(players_.size(), 1u);
   const auto args = CommandLineOf(players_.front());

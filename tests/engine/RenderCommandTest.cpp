@@ -158,6 +158,7 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesExitWithOne) {
       {"render", doc, "-o", out, "--as", "viewer"},
       {"render", doc, "-o", out, "--mode", "7"},
       {"render", doc, "-o", out, "--frame", "-3"},
+      {"render", doc, "-o", out, "--frame", "100000"},  // past the story's last frame
       {"render", (folder_ / "missing.varirer").string(), "-o", out},
       // The editor's open reads documents by their extension only.
       {"render", (folder_ / "story.txt").string(), "-o", out},

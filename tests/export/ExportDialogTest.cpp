@@ -2,10 +2,14 @@
 // OpenGL).
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "editor/shell/CExportDialog.h"
+#include "editor/shell/ExportCommands.h"
 #include "tests/export/ExportFixture.h"
 
 namespace {
@@ -103,6 +107,53 @@ TEST(CExportDialog, TheExportReadsItsOwnCopyOfTheSceneWithoutGraphics) {
   EXPECT_TRUE(input.scene->m_models[1].m_drawGroups.empty());
   EXPECT_FALSE(input.scene->m_materials[0].m_pixels);
   EXPECT_EQ(input.scene->m_playerMode, 4);
+}
+
+// An export that cannot write its story script and leaves an image out ends with a warning that
+// names both; an export without failures shows none.
+TEST(CExportDialog, TheFailuresOfTheExportAreShownByName) {
+  App();
+  Story story;
+  story.scene.m_materials.resize(1);
+  story.scene.m_materials[0].m_texture = u"../private.png";
+  MakeCube(story.AddRow(u"hero"), 0);
+  ScratchFolder dir;
+  fs::create_directories(dir.path() / "models");
+  std::ofstream(dir.path() / "private.png") << "x";
+  story.scene.m_materials[0].m_textureFolder =
+      QString::fromStdString((dir.path() / "models").string()).toStdU16String();
+  fs::create_directories(dir.path() / "story.js");  // a folder where the script would go
+  editor::CExportDialog dialog(nullptr, Input(story, dir.path()), "Nivolux3D");
+  ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+  const auto report = dialog.Report();
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->unwritten.size(), 1u);
+  EXPECT_EQ(report->unwritten[0].first, dir.path() / "story.js");
+  EXPECT_EQ(report->refusedImages, std::vector<std::u16string>{u"../private.png"});
+
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    box->grab().save(QString::fromStdString((dir.path() / "failures.png").string()));
+    box->accept();
+  });
+  editor::ReportExportFailures(nullptr, *report);
+  EXPECT_TRUE(shown.contains(QStringLiteral("次のファイルを書き込めませんでした。")));
+  EXPECT_TRUE(shown.contains(QString::fromStdString((dir.path() / "story.js").string())));
+  EXPECT_TRUE(shown.contains(QStringLiteral("../private.png")));
+  if (const char* keep = std::getenv("VARIRER_KEEP_SCREENSHOTS")) {
+    fs::copy_file(dir.path() / "failures.png", fs::path(keep) / "export-failures.png",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  EXPECT_TRUE(editor::ExportFailureMessage({}).isEmpty());
+  exporter::WebExportReport many;
+  for (int i = 0; i < 25; ++i) many.missingImages.push_back(u"m" + std::u16string(1, u'a' + i % 26) + u".png");
+  const QString cut = editor::ExportFailureMessage(many);
+  EXPECT_TRUE(cut.startsWith(QStringLiteral("次の画像が見つかりませんでした。"))) << cut.toStdString();
+  EXPECT_TRUE(cut.endsWith(QStringLiteral("ほか15件"))) << cut.toStdString();
 }
 
 }  // namespace

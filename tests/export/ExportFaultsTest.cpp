@@ -11,6 +11,8 @@
 #include "export/ModelScript.h"
 #include "export/StoryScript.h"
 #include "export/WebPackage.h"
+#include "gpu/headless/HeadlessDevice.h"
+#include "import/LoaderMQO.h"
 #include "platform/Encoding.h"
 #include "tests/export/ExportFixture.h"
 
@@ -77,6 +79,40 @@ TEST(ExportFaults, OnlyImagesInTheModelsFolderArePublished) {
                                                u"..\\private.png", u"/etc/passwd"};
   EXPECT_EQ(report.refusedImages, refused);
   EXPECT_TRUE(report.unwritten.empty());
+}
+
+// Toon texture names are read from the model file as its text is decoded (CP932 here, whose
+// "表" ends in the byte of the backslash), then confined and copied like textures.
+TEST(ExportFaults, ToonNamesAreDecodedBeforeTheyAreConfinedAndCopied) {
+  ScratchFolder dir;
+  const fs::path models = dir.path() / "doc" / "Models";
+  Touch(models / "toon" / "表.png", "toon");
+  Touch(dir.path() / "doc" / "表.png", "secret");
+  const std::string name = platform::ToCp932(u"表");
+  ASSERT_EQ(name, "\x95\x5c");
+  const std::string model = "Metasequoia Document\r\nFormat Text Ver 1.0\r\nMaterial 2 {\r\n"
+      "\t\"a\" col(1 1 1 1) toontex(\"toon\\" + name + ".png\")\r\n"
+      "\t\"b\" col(1 1 1 1) toontex(\"..\\" + name + ".png\")\r\n}\r\n"
+      "Object \"o\" {\r\n\tvertex 3 {\r\n\t\t0 0 0\r\n\t\t1 0 0\r\n\t\t0 1 0\r\n\t}\r\n"
+      "\tface 2 {\r\n\t\t3 V(0 1 2) M(0)\r\n\t\t3 V(0 2 1) M(1)\r\n\t}\r\n}\r\nEof\r\n";
+  Touch(models / "toon.mqo", model);
+
+  Story story;
+  story.scene.m_device = std::make_shared<gpu::HeadlessDevice>();
+  scene::CModel& read = story.AddRow(u"Toon");
+  ASSERT_TRUE(importer::ReadModelFile(story.scene, platform::FromUtf8((models / "toon.mqo").string()), read));
+  ASSERT_EQ(story.scene.m_materials.size(), 2u);
+  EXPECT_EQ(story.scene.m_materials[0].m_toonTexture, u"toon\\表.png");
+  EXPECT_EQ(story.scene.m_materials[1].m_toonTexture, u"..\\表.png");
+
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out);
+  const auto report = RunExport(story, out / "story.js");
+  std::ifstream copied(out / "models" / "表.png");
+  std::string text;
+  std::getline(copied, text);
+  EXPECT_EQ(text, "toon");  // the model's own, not the one beside its folder
+  EXPECT_EQ(report.refusedImages, std::vector<std::u16string>{u"..\\表.png"});
 }
 
 TEST(ExportFaults, AFaceNamingAHugeMaterialWritesOnlyTheModelsMaterials) {

@@ -6,7 +6,9 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include "export/Flavour.h"
 #include "export/ModelScript.h"
@@ -43,10 +45,16 @@ TEST(ScriptClassName, KeepsPlainNamesAndWritesOthersOut) {
       {u"ロボ・改", "$$30ed$30dc$30fb$6539"},
       {u"\U0001F600", "$$d83d$de00"},
       {u"", "$"},
-      // Reserved words and names the page, the library or the window hold.
+      // Reserved words and names the page, the library, the scripts or the window hold.
       {u"class", "$class"},
-      {u"Material", "$Material"},
+      {u"Varirer", "$Varirer"},
       {u"TimeLine", "$TimeLine"},
+      {u"initTexture", "$initTexture"},
+      {u"_fov", "$_fov"},
+      {u"Reflect", "$Reflect"},
+      // The library's classes live in its namespace object, so their names are free.
+      {u"Material", "Material"},
+      {u"Matrix3D", "Matrix3D"},
       {u"name", "$name"},
       {u"location", "$location"},
       {u"models", "$models"},
@@ -79,23 +87,34 @@ TEST(ScriptClassName, DifferentNamesGetDifferentClasses) {
   }
 }
 
-// Every global the player libraries declare counts as taken, so a row named after one cannot
-// replace it.
+// Every global the player libraries make counts as taken, so a row named after one cannot
+// replace it: what a library file assigns to the window, and what a file that does not keep to a
+// function of its own declares at its top.
 TEST(ScriptClassName, TheLibrariesGlobalsAreTaken) {
   const std::regex declaration("^(?:var|function)\\s+([A-Za-z_$][A-Za-z0-9_$]*)");
+  const std::regex assignment("window\\.([A-Za-z_$][A-Za-z0-9_$]*)\\s*=[^=]");
   std::set<std::string> globals;
   for (const char* library : {"WebPlayer", "Kestrum3D"}) {
     for (const auto& entry : fs::recursive_directory_iterator(
              fs::path(VARIRER_SOURCE_DIR) / "DoNotTouch" / library)) {
       if (entry.path().extension() != ".js") continue;
       std::ifstream in(entry.path());
-      for (std::string line; std::getline(in, line);) {
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const bool wrapped = text.find("\n(function (") != std::string::npos;
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);) {
         std::smatch found;
-        if (std::regex_search(line, found, declaration)) globals.insert(found[1]);
+        if (!wrapped && std::regex_search(line, found, declaration)) globals.insert(found[1]);
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), assignment);
+             it != std::sregex_iterator(); ++it) {
+          globals.insert((*it)[1]);
+        }
       }
     }
   }
-  ASSERT_GT(globals.size(), 20u);
+  for (const char* name : {"Varirer", "TimeLine", "Model3D", "initTexture", "initWebGL", "VarirerCamera"}) {
+    EXPECT_EQ(globals.count(name), 1u) << name;
+  }
   for (const std::string& name : globals) {
     EXPECT_TRUE(exporter::IsTakenScriptName(platform::FromUtf8(name))) << name;
   }
@@ -104,16 +123,16 @@ TEST(ScriptClassName, TheLibrariesGlobalsAreTaken) {
 TEST(ScriptClassName, StoryAndModelScriptsAgreeOnTheClass) {
   Story story;
   story.scene.m_materials.resize(1);
-  for (const char16_t* name : {u"tree-01", u"Material", u"a#1 'x'"}) MakeCube(story.AddRow(name), 0);
+  for (const char16_t* name : {u"tree-01", u"TimeLine", u"a#1 'x'"}) MakeCube(story.AddRow(name), 0);
   ScratchFolder dir;
   ASSERT_TRUE(exporter::WriteStoryScript(story.scene, story.rows, story.sounds, dir.path() / "s.js"));
   const std::string text = ReadScript(dir.path() / "s.js");
   for (const char* line : {
            "document.write('<script type=\"text/javascript\" src=\"models/tree-01.js\"></script>');\n",
-           "document.write('<script type=\"text/javascript\" src=\"models/Material.js\"></script>');\n",
+           "document.write('<script type=\"text/javascript\" src=\"models/TimeLine.js\"></script>');\n",
            "document.write('<script type=\"text/javascript\" src=\"models/a%231 %27x%27.js\"></script>');\n",
            "\tmodels.push(new $tree$002d01());\n",
-           "\tmodels.push(new $Material());\n",
+           "\tmodels.push(new $TimeLine());\n",
            "\tmodels.push(new $a$00231$0020$0027x$0027());\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }

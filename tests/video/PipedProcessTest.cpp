@@ -50,7 +50,7 @@ TEST(PipedProcess, WritesFailOnceTheProgramHasEnded) {
   Scratch scratch("piped-process");
   platform::PipedProcess done;
   ASSERT_EQ(done.Start("/usr/bin/true", {}, 1, scratch.Path() / "log.txt"), "");
-  const std::string block(1 << 20, 'x');  // more than a pipe holds
+  const std::string block(8 << 20, 'x');  // more than a pipe holds (1 MiB here)
   EXPECT_FALSE(done.Write(0, block.data(), block.size()));
   EXPECT_EQ(done.Wait(), "");
 }

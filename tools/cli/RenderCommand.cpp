@@ -195,6 +195,12 @@ int RunRender(const Args& args) {
     }
   }
 
+  // A frame past the grid shows nothing of the story: an empty picture would only puzzle.
+  if (error.empty() && !rows.empty() &&
+      static_cast<std::size_t>(o.frame) >= rows[0].m_cells.size()) {
+    error = "frame " + std::to_string(o.frame) + " is past the story's last frame (" +
+            std::to_string(rows[0].m_cells.size() - 1) + ")";
+  }
   std::vector<std::uint8_t> pixels;
   std::uint32_t width = 0, height = 0;
   if (error.empty()) {

@@ -1,5 +1,11 @@
-// GLSL: the shader program of this flavour. A directional light shining along the view:
-// ambient, diffuse, emissive and a specular term where the normal faces the eye.
+// GLSL: the shader program of both flavours (ToonGLSL.js is this same file). A directional
+// light shines along the view; the flavour chooses how it falls on a surface (useLightBands):
+// "smooth" lights ambient, diffuse, emissive and a specular term where the normal faces the eye;
+// "toon" cuts the light into three flat bands, leans the shadow band towards the material's toon
+// colour and makes the highlight one hard spot where the surface faces the eye.
+(function (Varirer) {
+"use strict";
+
 var VERTEX_SHADER = [
   "attribute vec3 a_position;",
   "attribute vec3 a_normal;",
@@ -17,7 +23,31 @@ var VERTEX_SHADER = [
   "}"
 ].join("\n");
 
-var FRAGMENT_SHADER = [
+// The light on a surface from d, the light's cosine: rgb from the material's uniforms.
+var LIGHT_BANDS = {
+  smooth: [
+    "  vec3 rgb = u_color.rgb * (u_diffuse * d + u_ambient + vec3(u_emissive));",
+    "  if (u_specular.r + u_specular.g + u_specular.b > 0.0 && d > 0.0) {",
+    "    rgb += u_specular.rgb * pow(d, max(u_power, 1.0));",
+    "  }"
+  ],
+  toon: [
+    "  float band = d > 0.6 ? 1.0 : (d > 0.25 ? 0.6 : 0.0);",
+    "  vec3 rgb = u_color.rgb * (u_diffuse * band + u_ambient + vec3(u_emissive));",
+    "  bool toon = u_toonColor.r + u_toonColor.g + u_toonColor.b > 0.0;",
+    "  if (band == 0.0 && toon) rgb = mix(rgb, u_toonColor * u_color.rgb, 0.5);",
+    "  if (u_specular.r + u_specular.g + u_specular.b > 0.0 && d > 0.97) rgb += u_specular.rgb * 0.5;"
+  ]
+};
+var lightBands = "smooth";
+
+// The flavour's light: "smooth" or "toon".
+function useLightBands(name) {
+  if (!Object.prototype.hasOwnProperty.call(LIGHT_BANDS, name)) throw new Error("no light bands " + name);
+  lightBands = name;
+}
+
+var FRAGMENT_LINES = [
   "precision mediump float;",
   "uniform vec3 u_light;",
   "uniform vec4 u_color;",
@@ -37,15 +67,20 @@ var FRAGMENT_SHADER = [
   // Model normals point into the solid and the light runs along the view, so a face that looks
   // at the camera has its normal along the light.
   "  float d = max(dot(n, u_light), 0.0);",
-  "  vec3 rgb = u_color.rgb * (u_diffuse * d + u_ambient + vec3(u_emissive));",
-  "  if (u_specular.r + u_specular.g + u_specular.b > 0.0 && d > 0.0) {",
-  "    rgb += u_specular.rgb * pow(d, max(u_power, 1.0));",
-  "  }",
+  "LIGHT_BANDS",
   "  vec4 colour = vec4(clamp(rgb, 0.0, 1.0), u_color.a);",
   "  if (u_useTexture) colour *= texture2D(u_texture, v_uv);",
   "  gl_FragColor = colour;",
   "}"
-].join("\n");
+];
+
+function fragmentShader() {
+  var lines = [];
+  FRAGMENT_LINES.forEach(function (line) {
+    lines = lines.concat(line === "LIGHT_BANDS" ? LIGHT_BANDS[lightBands] : [line]);
+  });
+  return lines.join("\n");
+}
 
 function compileShader(gl, type, source) {
   var shader = gl.createShader(type);
@@ -61,7 +96,7 @@ function compileShader(gl, type, source) {
 function createShaderProgram(gl) {
   var program = gl.createProgram();
   gl.attachShader(program, compileShader(gl, gl.VERTEX_SHADER, VERTEX_SHADER));
-  gl.attachShader(program, compileShader(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER));
+  gl.attachShader(program, compileShader(gl, gl.FRAGMENT_SHADER, fragmentShader()));
   gl.linkProgram(program);
   if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
     throw new Error("program: " + gl.getProgramInfoLog(program));
@@ -75,3 +110,7 @@ function createShaderProgram(gl) {
   });
   return result;
 }
+
+Varirer.createShaderProgram = createShaderProgram;
+Varirer.useLightBands = useLightBands;
+})(window.Varirer = window.Varirer || {});

@@ -1,5 +1,8 @@
 // Material: the colours of one material of a model, its texture and toon values; initTexture
 // loads an image of the package into a texture.
+(function (Varirer) {
+"use strict";
+
 var Material = function (r, g, b, a, diffuse, ambient, emissive, specular, power, texture, tr, tg, tb, toon) {
   this.color = [r, g, b, a];
   this.diffuse = diffuse;
@@ -14,14 +17,24 @@ var Material = function (r, g, b, a, diffuse, ambient, emissive, specular, power
   this.toonTexture = toon || null;
 };
 
-var _textures = [];
+// The WebGL context the story's models and textures are made with, and the textures asked for.
+var context = null;
+var textures = [];
+
+// The story's models are about to be made on gl.
+function beginLoading(gl) {
+  context = gl;
+  textures = [];
+}
+
+function currentContext() { return context; }
 
 function isPowerOfTwo(n) { return (n & (n - 1)) === 0; }
 
 // A texture whose image loads in the background; until then it is one white pixel. Images whose
 // sides are not powers of two are scaled up to the next ones so that they can repeat.
 function initTexture(url) {
-  var gl = _gl;
+  var gl = context;
   var texture = { glTexture: gl.createTexture(), loaded: false, failed: false, url: url };
   gl.bindTexture(gl.TEXTURE_2D, texture.glTexture);
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
@@ -51,13 +64,20 @@ function initTexture(url) {
     console.warn("texture not found: " + url);
   };
   image.src = url;
-  _textures.push(texture);
+  textures.push(texture);
   return texture;
 }
 
 function texturesSettled() {
-  for (var i = 0; i < _textures.length; i++) {
-    if (!_textures[i].loaded && !_textures[i].failed) return false;
+  for (var i = 0; i < textures.length; i++) {
+    if (!textures[i].loaded && !textures[i].failed) return false;
   }
   return true;
 }
+
+Varirer.Material = Material;
+Varirer.initTexture = initTexture;
+Varirer.texturesSettled = texturesSettled;
+Varirer.beginLoading = beginLoading;
+Varirer.currentContext = currentContext;
+})(window.Varirer = window.Varirer || {});

@@ -1,6 +1,9 @@
 // Matrix3D: 4 x 4 row-vector matrices (a point p is transformed as p * M, translation in the
 // fourth row), stored row by row in a Float32Array of 16: m[row * 4 + column]. Products read left
 // to right, as the story's transforms are written.
+(function (Varirer) {
+"use strict";
+
 var Matrix3D = {
   DEGREES: 0.017453292519943295,
   identity: function () {
@@ -79,3 +82,6 @@ var Matrix3D = {
       Matrix3D.rotationZ(motion.r[2]), Matrix3D.rotationY(motion.r[1]), Matrix3D.rotationX(motion.r[0]));
   }
 };
+
+Varirer.Matrix3D = Matrix3D;
+})(window.Varirer = window.Varirer || {});

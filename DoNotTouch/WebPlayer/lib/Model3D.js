@@ -1,6 +1,13 @@
 // Model3D: one model of the story as its script describes it. The script's class calls init,
 // then setMaterial, setV/setI (or setBV/setBVI and the setMatrix calls of its bone animation),
 // then initBuffers. Triangles are grouped by material and drawn group by group.
+(function (Varirer) {
+"use strict";
+var Material = Varirer.Material;
+var Matrix3D = Varirer.Matrix3D;
+var Vector3D = Varirer.Vector3D;
+var currentContext = Varirer.currentContext;
+
 var Model3D = function () {};
 
 Model3D.prototype.init = function () {
@@ -61,7 +68,7 @@ Model3D.prototype.isStill = function () {
 };
 
 Model3D.prototype.initBuffers = function () {
-  var gl = _gl, byMaterial = {}, order = [];
+  var gl = currentContext(), byMaterial = {}, order = [];
   for (var i = 0; i + 2 < this._indices.length; i += 3) {
     var material = this._vertices[this._indices[i] * 9 + 6];
     if (!(material in byMaterial)) {
@@ -96,7 +103,7 @@ Model3D.prototype.initBuffers = function () {
 };
 
 Model3D.prototype._uploadGroup = function (group) {
-  var gl = _gl;
+  var gl = currentContext();
   gl.bindBuffer(gl.ARRAY_BUFFER, group.positionBuffer);
   gl.bufferData(gl.ARRAY_BUFFER, group.positions, gl.DYNAMIC_DRAW);
   gl.bindBuffer(gl.ARRAY_BUFFER, group.normalBuffer);
@@ -225,3 +232,6 @@ Model3D.prototype.castRay = function (world, origin, direction) {
   }
   return best;
 };
+
+Varirer.Model3D = Model3D;
+})(window.Varirer = window.Varirer || {});

@@ -2,17 +2,24 @@
 // material shows. The words are centred both ways and wrapped at the canvas width; "￥ｎ" breaks
 // a line. A balloon whose cell is scaled by sx shows its words at fontSize / sx (in the 48-pixel
 // rule of the renderer) so that they keep their size on screen.
+(function (Varirer) {
+"use strict";
+var currentContext = Varirer.currentContext;
+
 var LINE_JOIN = "\uFFE5\uFF4E";
 var FONT_FAMILY = "'Noto Sans CJK JP', 'Noto Sans JP', Meiryo, sans-serif";
 
-var Sprite2D = function (canvas) {
+// fontSize and fontColor are the story's balloon font settings.
+var Sprite2D = function (canvas, fontSize, fontColor) {
   this.canvas = canvas;
+  this.fontSize = fontSize;
+  this.fontColor = fontColor;
   this.context = canvas.getContext("2d");
   this.cache = {};  // per row: { key, texture }
 };
 
 Sprite2D.prototype.pixelSize = function (scaleX) {
-  var a = scaleX * 48 / _fukidashiFontSize;
+  var a = scaleX * 48 / this.fontSize;
   return a > 0 ? 50 / a : 50;
 };
 
@@ -34,9 +41,9 @@ Sprite2D.prototype.wrap = function (line, width) {
 // The texture of row's words at its cell's scale over the balloon material's colour (opaque, as
 // the balloon shows it); drawn again only when they change.
 Sprite2D.prototype.textureFor = function (row, words, scaleX, color) {
-  var gl = _gl, size = this.pixelSize(scaleX);
+  var gl = currentContext(), size = this.pixelSize(scaleX);
   var background = "rgb(" + Math.round(color[0] * 255) + "," + Math.round(color[1] * 255) + "," + Math.round(color[2] * 255) + ")";
-  var key = words + "|" + size + "|" + _fontColor + "|" + background;
+  var key = words + "|" + size + "|" + this.fontColor + "|" + background;
   var entry = this.cache[row];
   if (entry && entry.key === key) return entry.texture;
   if (!entry) {
@@ -48,7 +55,7 @@ Sprite2D.prototype.textureFor = function (row, words, scaleX, color) {
   c.fillStyle = background;
   c.fillRect(0, 0, w, h);
   c.font = size + "px " + FONT_FAMILY;
-  c.fillStyle = _fontColor;
+  c.fillStyle = this.fontColor;
   c.textAlign = "center";
   c.textBaseline = "middle";
   var lines = [];
@@ -67,3 +74,7 @@ Sprite2D.prototype.textureFor = function (row, words, scaleX, color) {
   this.lastDrawn = words;
   return entry.texture;
 };
+
+Varirer.Sprite2D = Sprite2D;
+Varirer.LINE_JOIN = LINE_JOIN;
+})(window.Varirer = window.Varirer || {});

@@ -1,6 +1,10 @@
 // SpriteNumber: what balloon words mean as forms. A first line "name=" asks a question, a first
 // line "key=value" is a value a check box ticks; typed answers are kept in full-width letters
 // and digits as the desktop player keeps them.
+(function (Varirer) {
+"use strict";
+var LINE_JOIN = Varirer.LINE_JOIN;
+
 var SpriteNumber = {
   firstLine: function (words) {
     var p = words.indexOf(LINE_JOIN);
@@ -62,3 +66,6 @@ var SpriteNumber = {
     return parts.filter(function (p) { return p !== ""; }).join("&");
   }
 };
+
+Varirer.SpriteNumber = SpriteNumber;
+})(window.Varirer = window.Varirer || {});

@@ -5,12 +5,22 @@
 // time, fades run, sounds start and loop per cell, links open web addresses and the next story's
 // page, and a back button returns to earlier frames. One tick is 1/30 s; camera and fade steps
 // count 30 ticks a second.
-var _gl = null;
-var _fov = 30;
-var _near = 1;
-var _far = 100000;
-var _fukidashiFontSize = 48;
-var _fontColor = "rgba(0, 0, 0, 255)";
+(function (Varirer) {
+"use strict";
+var Matrix3D = Varirer.Matrix3D;
+var Vector3D = Varirer.Vector3D;
+var Model3D = Varirer.Model3D;
+var Sprite2D = Varirer.Sprite2D;
+var SpriteNumber = Varirer.SpriteNumber;
+var LINE_JOIN = Varirer.LINE_JOIN;
+var createShaderProgram = Varirer.createShaderProgram;
+var beginLoading = Varirer.beginLoading;
+var currentContext = Varirer.currentContext;
+
+// The story's settings before the story script gives its own.
+var DEFAULT_SETTINGS = {
+  fov: 30, near: 1, far: 100000, fontSize: 48, fontColor: "rgba(0, 0, 0, 255)", background: [0, 0, 0, 1]
+};
 
 var TimeLine = function () {};
 
@@ -70,19 +80,38 @@ TimeLine.prototype.kind = function (row) { return this._rows[row] ? this._rows[r
 
 // Roles go by the row's name, as on the desktop: the name of the model class the story script
 // made for the row (an animated model keeps the role of its name), else the row's kind.
+// The roles a row name gives (case-sensitive parts anywhere in the name): a balloon shows words;
+// a background is drawn flat behind everything; an overlay (effect, back button, fades) flat over
+// everything; a back button returns to earlier frames; fades dim the picture in or out.
+function rowRoles(name) {
+  var has = function (part) { return name.indexOf(part) >= 0; };
+  var fadeIn = has("FadeIn"), fadeOut = has("FadeOut");
+  return {
+    balloon: has("Fukidashi"),
+    background: has("Background"),
+    overlay: has("Effect") || fadeIn || fadeOut,
+    backButton: has("EffectBack"),
+    fadeIn: fadeIn,
+    fadeOut: fadeOut
+  };
+}
+
 TimeLine.prototype.roleName = function (row) {
   var r = this._rows[row];
   return r ? (r.name !== null ? r.name : r.kind) : "";
 };
-TimeLine.prototype.nameHas = function (row, word) { return this.roleName(row).indexOf(word) >= 0; };
-TimeLine.prototype.isBalloon = function (row) { return this.nameHas(row, "Fukidashi"); };
-TimeLine.prototype.isBackground = function (row) { return this.nameHas(row, "Background"); };
-TimeLine.prototype.isFadeIn = function (row) { return this.nameHas(row, "FadeIn"); };
-TimeLine.prototype.isFadeOut = function (row) { return this.nameHas(row, "FadeOut"); };
-TimeLine.prototype.isBackButton = function (row) { return this.nameHas(row, "EffectBack"); };
-TimeLine.prototype.isOverlay = function (row) {
-  return this.nameHas(row, "Effect") || this.isFadeIn(row) || this.isFadeOut(row);
+TimeLine.prototype.roles = function (row) {
+  var r = this._rows[row];
+  if (!r) return rowRoles("");
+  if (!r.roles) r.roles = rowRoles(this.roleName(row));
+  return r.roles;
 };
+TimeLine.prototype.isBalloon = function (row) { return this.roles(row).balloon; };
+TimeLine.prototype.isBackground = function (row) { return this.roles(row).background; };
+TimeLine.prototype.isFadeIn = function (row) { return this.roles(row).fadeIn; };
+TimeLine.prototype.isFadeOut = function (row) { return this.roles(row).fadeOut; };
+TimeLine.prototype.isBackButton = function (row) { return this.roles(row).backButton; };
+TimeLine.prototype.isOverlay = function (row) { return this.roles(row).overlay; };
 
 // The row names behind the model classes: a class is a global function named after its row,
 // written "$" and the name's UTF-16 units ("$" and four hex digits for all but ASCII letters,
@@ -113,7 +142,10 @@ TimeLine.prototype.learnRowNames = function () {
   for (var i = 1; i < this._rows.length && i < this.models.length; i++) {
     var key = byPrototype.get(Object.getPrototypeOf(this.models[i]));
     // The camera's empty model stands in for a row whose name named no script.
-    if (key !== undefined && key !== "VarirerCamera") this._rows[i].name = TimeLine.rowNameOfClass(key);
+    if (key !== undefined && key !== "VarirerCamera") {
+      this._rows[i].name = TimeLine.rowNameOfClass(key);
+      this._rows[i].roles = null;
+    }
   }
 };
 
@@ -125,13 +157,14 @@ TimeLine.prototype.isStill = function (row) {
 
 // --- start ---------------------------------------------------------------------------------
 
-TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, program) {
+TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, program, settings) {
   this.gl = gl;
+  this.settings = settings;
   this.canvas = canvas;
   this.models = models;
   this.audios = audios;
   this.program = program;
-  this.sprite = new Sprite2D(canvas2D);
+  this.sprite = new Sprite2D(canvas2D, settings.fontSize, settings.fontColor);
   this.camera = { q: [0, 0, 0], p: [0, 0, 0], r: [0, 0, 0], s: [1, 1, 1] };
   this.view = Matrix3D.identity();
   this.projection = Matrix3D.identity();
@@ -857,7 +890,8 @@ TimeLine.prototype.updateView = function () {
       Matrix3D.rotationX(c.r[0]), Matrix3D.translation(c.p[0], c.p[1], c.p[2]));
   }
   this.view = turn;
-  this.projection = Matrix3D.perspectiveFovRH(_fov * Matrix3D.DEGREES, this.canvas.width / this.canvas.height, _near, _far);
+  this.projection = Matrix3D.perspectiveFovRH(this.settings.fov * Matrix3D.DEGREES, this.canvas.width / this.canvas.height,
+                                              this.settings.near, this.settings.far);
 };
 
 TimeLine.prototype.renderFrame = function () {
@@ -961,13 +995,44 @@ function showPlayerNotice(canvas, text) {
   return notice;
 }
 
-// Starts the story of the page: the WebGL context on canvas, the story script's
-// VarirerWebPlayer with its models and sounds, a tick every 1/30 s paced by the browser's
+// The story script's names for its settings, as the player's settings call them.
+var SETTING_NAMES = { _fov: "fov", _near: "near", _far: "far", _fukidashiFontSize: "fontSize", _fontColor: "fontColor" };
+
+// Makes the story script's VarirerWebPlayer with its models (made on gl) and sounds, and the
+// story's settings. The script is written to assign its settings to names of the window and to
+// give its background colour to _gl.clearColor; those names exist only while it runs, and their
+// values are handed to the player.
+function makeStory(gl, models, audios, ext) {
+  var settings = Object.assign({}, DEFAULT_SETTINGS);
+  var names = Object.keys(SETTING_NAMES);
+  names.forEach(function (name) { Reflect.deleteProperty(window, name); });
+  Object.defineProperty(window, "_gl", {
+    configurable: true,
+    value: { clearColor: function (r, g, b, a) { settings.background = [r, g, b, a]; } }
+  });
+  beginLoading(gl);
+  var player;
+  try {
+    player = new window.VarirerWebPlayer(models, audios, ext);
+  } finally {
+    Reflect.deleteProperty(window, "_gl");
+    names.forEach(function (name) {
+      var value = window[name], key = SETTING_NAMES[name];
+      if (typeof value === typeof DEFAULT_SETTINGS[key] && (typeof value !== "number" || isFinite(value))) {
+        settings[key] = value;
+      }
+      Reflect.deleteProperty(window, name);
+    });
+  }
+  return { player: player, settings: settings };
+}
+
+// Starts the story of the page: the WebGL context on canvas, the story (makeStory), a tick every 1/30 s paced by the browser's
 // animation frames (so a hidden tab does no work), and the reader's input: mouse, touch (a tap
 // is a click, one finger drags, two fingers swiped up or down turn the wheel), the wheel and the
 // arrow and W A S D keys. The canvas is as sharp as the screen (device pixel ratio); with
 // fullScreen it follows the window's size. The projection takes its aspect from the canvas.
-function startVarirerPlayer(canvas, canvas2D, fullScreen) {
+function start(canvas, canvas2D, fullScreen) {
   if (window.location.protocol === "file:") {
     showPlayerNotice(canvas, "このページはファイルから直接開くと再生できません。\n" +
       "このフォルダーをHTTPサーバーで配信し、http:// のアドレスで開いてください。");
@@ -979,7 +1044,6 @@ function startVarirerPlayer(canvas, canvas2D, fullScreen) {
     showPlayerNotice(canvas, "このブラウザーではWebGLが使えないため、再生できません。");
     return null;
   }
-  _gl = gl;
   if (!fullScreen) {
     // The page's size in the reader's pixels; the canvas holds as many of the screen's.
     canvas.style.width = canvas.width + "px";
@@ -1010,8 +1074,10 @@ function startVarirerPlayer(canvas, canvas2D, fullScreen) {
   var audio = document.createElement("audio");
   var ext = audio.canPlayType("audio/mpeg") ? ".mp3" : ".ogg";
   var models = [], audios = [];
-  var player = new VarirerWebPlayer(models, audios, ext);
-  player.start(gl, canvas, canvas2D, models, audios, program);
+  var story = makeStory(gl, models, audios, ext);
+  var player = story.player, background = story.settings.background;
+  gl.clearColor(background[0], background[1], background[2], background[3]);
+  player.start(gl, canvas, canvas2D, models, audios, program, story.settings);
 
   var lost = false;
   canvas.addEventListener("webglcontextlost", function (event) {
@@ -1129,3 +1195,16 @@ function startVarirerPlayer(canvas, canvas2D, fullScreen) {
   window.requestAnimationFrame(frame);
   return player;
 }
+
+Varirer.TimeLine = TimeLine;
+Varirer.rowRoles = rowRoles;
+Varirer.start = start;
+
+// The story and model scripts are classic scripts that name these as globals: the classes their
+// own classes are made from and the texture loader their materials call.
+window.TimeLine = TimeLine;
+window.Model3D = Model3D;
+window.Model2D = Varirer.Model2D;
+window.BoneModel3D = Varirer.BoneModel3D;
+window.initTexture = Varirer.initTexture;
+})(window.Varirer = window.Varirer || {});

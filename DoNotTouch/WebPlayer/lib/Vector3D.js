@@ -1,4 +1,7 @@
 // Vector3D: three-component vectors as plain arrays [x, y, z].
+(function (Varirer) {
+"use strict";
+
 var Vector3D = {
   add: function (a, b) { return [a[0] + b[0], a[1] + b[1], a[2] + b[2]]; },
   sub: function (a, b) { return [a[0] - b[0], a[1] - b[1], a[2] - b[2]]; },
@@ -19,3 +22,6 @@ var Vector3D = {
     return out;
   }
 };
+
+Varirer.Vector3D = Vector3D;
+})(window.Varirer = window.Varirer || {});
