@@ -103,6 +103,9 @@ void CViewGestures::MouseMove(std::int32_t x, std::int32_t y, std::uint32_t flag
       }
     }
     m_ports.SetModified();
+    // A held button moved the camera's cell: the coordinate pane shows its new values. (A move
+    // without a button changes nothing there, and must not replace what is being typed.)
+    if (m_leftDown || m_middleDown || m_rightDown) m_ports.ShowSelectedValues();
     return;
   }
 
@@ -131,6 +134,7 @@ void CViewGestures::MouseWheel(std::int32_t delta) {
     const auto f = static_cast<float>(s);
     engine::ScaleCell(m_rows.front(), m_scene.m_frame, f, f, f);
     m_ports.SetModified();
+    m_ports.ShowSelectedValues();
     return;
   }
   AddToScale(m_scene.m_viewCamera.m_scale, s);
@@ -173,8 +177,12 @@ void CViewGestures::Tick() {
     engine::WalkCell(camera, frame, 0.0f, -20.0f);
     walked = true;
   }
-  // A walk changes the story's camera: the document must not close without asking to save it.
-  if (walked && camera.Cell(frame) != nullptr) m_ports.SetModified();
+  // A walk changes the story's camera: the document must not close without asking to save it,
+  // and the coordinate pane shows the cell's new values.
+  if (walked && camera.Cell(frame) != nullptr) {
+    m_ports.SetModified();
+    m_ports.ShowSelectedValues();
+  }
 }
 
 void CViewGestures::AdvanceAnimations() {

@@ -24,7 +24,8 @@ class ViewPorts {
   virtual void SetModified() = 0;
   // A click selected a model: every view is told that the selection changed (hint 3).
   virtual void SelectionChanged() = 0;
-  // A handle drag changed the selected cell: the coordinate pane shows its values again.
+  // A handle drag, or a walk, turn or scale of the selected camera row, changed the selected
+  // cell: the coordinate pane shows its values again.
   virtual void ShowSelectedValues() = 0;
 };
 

@@ -60,16 +60,13 @@ int EngineRenderer::ViewportWidth() { return static_cast<int>(scene_.m_viewport.
 int EngineRenderer::ViewportHeight() { return static_cast<int>(scene_.m_viewport.height); }
 
 void BankSounds::Play(const std::u16string& name, bool loop) {
-  if (auto& bank = engine::audio::TheAudio()) bank->Play(name, loop);
+  if (bank_) bank_->Play(name, loop);
 }
 
-bool BankSounds::IsPlaying() {
-  auto& bank = engine::audio::TheAudio();
-  return bank && bank->IsPlaying();
-}
+bool BankSounds::IsPlaying() { return bank_ && bank_->IsPlaying(); }
 
 void BankSounds::Stop(const std::u16string& name) {
-  if (auto& bank = engine::audio::TheAudio()) bank->Stop(name);
+  if (bank_) bank_->Stop(name);
 }
 
 }  // namespace player

@@ -33,12 +33,16 @@ class EngineRenderer : public Renderer {
   std::function<void()> requestRedraw_;
 };
 
-// The program's sound bank, when it has one.
+// The document's sound bank, when it has one (the slot is filled once the view can draw).
 class BankSounds : public Sounds {
  public:
+  explicit BankSounds(const std::unique_ptr<engine::audio::CAudio>& bank) : bank_(bank) {}
   void Play(const std::u16string& name, bool loop) override;
   bool IsPlaying() override;
   void Stop(const std::u16string& name) override;
+
+ private:
+  const std::unique_ptr<engine::audio::CAudio>& bank_;
 };
 
 }  // namespace player

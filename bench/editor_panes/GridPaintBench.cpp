@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "editor/shell/panes/GridReplay.h"
+#include "editor/shell/timeline/GridReplay.h"
 #include "editor/shell/panes/PaneLook.h"
 #include "editor/timeline/GridPaint.h"
 #include "scene/DOrezErodoz3O.h"

@@ -12,8 +12,8 @@ constexpr char16_t kStopSound[] = u"停止";
 }
 
 AnimationList::AnimationList(scene::DOrezErodoz3O& scene, scene::RowList& rows,
-                             engine::audio::CAudio* audio)
-    : m_scene(scene), m_rows(rows), m_audio(audio) {}
+                             const std::unique_ptr<engine::audio::CAudio>& bank)
+    : m_scene(scene), m_rows(rows), m_audio(bank) {}
 
 bool AnimationList::ValidRow() const {
   return m_scene.m_selectedRow >= 0 &&
@@ -101,11 +101,6 @@ void AnimationList::Rebuild() {
       m_scene.m_models[i].m_loop = m_rows[i].CellOrDefault(m_scene.m_frame).m_loop;
     }
   }
-  SelectCurrentItem();
-}
-
-void AnimationList::ClearAndReselect() {
-  m_items.clear();
   SelectCurrentItem();
 }
 

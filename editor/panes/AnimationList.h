@@ -6,6 +6,7 @@
 // The list holds only what it shows; every rule reads and writes the selected cell (the selected
 // row's cell at the current frame) through the row's setters, which make the cell a key first.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,10 @@ struct ListItem {
 
 class AnimationList {
  public:
-  // audio may be null (no sound bank): the sound list is then empty.
-  AnimationList(scene::DOrezErodoz3O& scene, scene::RowList& rows, engine::audio::CAudio* audio);
-
-  void SetAudio(engine::audio::CAudio* audio) { m_audio = audio; }
+  // bank is the document's sound bank, which a later open or setting may replace; while it is
+  // empty the sound list is empty.
+  AnimationList(scene::DOrezErodoz3O& scene, scene::RowList& rows,
+                const std::unique_ptr<engine::audio::CAudio>& bank);
 
   // True when the list shows sounds: no valid selected row, or its model has no animations.
   bool IsSoundList() const;
@@ -46,10 +47,6 @@ class AnimationList {
   // the cell loops, sets every model's loop flag from its own cell (animation lists), then selects
   // the current item.
   void Rebuild();
-  // The settings command: the items go and only the current item is selected again (for an
-  // animation list this also starts the model's animation). The list stays empty until the next
-  // rebuild.
-  void ClearAndReselect();
   // Selects the item the cell names: its sound, or its animation, which also becomes the model's
   // current animation from frame 0 before the frame's animations are applied again.
   void SelectCurrentItem();
@@ -82,7 +79,7 @@ class AnimationList {
 
   scene::DOrezErodoz3O& m_scene;
   scene::RowList& m_rows;
-  engine::audio::CAudio* m_audio;
+  const std::unique_ptr<engine::audio::CAudio>& m_audio;
   std::vector<ListColumn> m_columns;
   std::vector<ListItem> m_items;
   std::int32_t m_selected = -1;

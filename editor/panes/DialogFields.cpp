@@ -80,7 +80,7 @@ std::variant<timeline::WordsValues, FieldError> AcceptWords(std::u16string words
                                                             std::u16string_view targetFrameText,
                                                             std::int32_t cameraAction) {
   const auto target = ParseInteger(targetFrameText.empty() ? u"0" : targetFrameText);
-  if (!target) return FieldError{1004, kIntegerMessage};
+  if (!target) return FieldError{DialogField::TargetFrame, kIntegerMessage};
   return timeline::WordsValues{std::move(words), skipMode, *target, cameraAction};
 }
 
@@ -97,17 +97,17 @@ SettingTexts ToSettingTexts(const editor::SettingValues& values) {
 std::variant<editor::SettingValues, FieldError> AcceptSettings(const SettingTexts& texts) {
   editor::SettingValues values;
   const auto cameraMoveTime = ParseInteger(texts.cameraMoveTime);
-  if (!cameraMoveTime) return FieldError{1004, kIntegerMessage};
+  if (!cameraMoveTime) return FieldError{DialogField::CameraMoveTime, kIntegerMessage};
   const auto fadeTime = ParseInteger(texts.fadeTime);
-  if (!fadeTime) return FieldError{1005, kIntegerMessage};
+  if (!fadeTime) return FieldError{DialogField::FadeTime, kIntegerMessage};
   const auto fieldOfView = ParseReal(texts.fieldOfView);
-  if (!fieldOfView) return FieldError{1006, kNumberMessage};
+  if (!fieldOfView) return FieldError{DialogField::FieldOfView, kNumberMessage};
   const auto fontSize = ParseReal(texts.fontSize);
-  if (!fontSize) return FieldError{1008, kNumberMessage};
+  if (!fontSize) return FieldError{DialogField::FontSize, kNumberMessage};
   const auto nearClip = ParseReal(texts.nearClip);
-  if (!nearClip) return FieldError{1009, kNumberMessage};
+  if (!nearClip) return FieldError{DialogField::NearClip, kNumberMessage};
   const auto farClip = ParseReal(texts.farClip);
-  if (!farClip) return FieldError{1010, kNumberMessage};
+  if (!farClip) return FieldError{DialogField::FarClip, kNumberMessage};
   values.cameraMoveTime = *cameraMoveTime;
   values.fadeTime = *fadeTime;
   values.fieldOfView = *fieldOfView;

@@ -32,8 +32,20 @@ bool TargetFrameWritable(std::int32_t skipMode);
 
 // What OK in the words dialog gives: the values, or the message that refuses a frame box that
 // is not an integer (an empty box counts as "0").
+// The edit boxes a refusal names: the words dialog's frame box (1004), and the settings
+// dialog's boxes 1004 to 1010 in their order.
+enum class DialogField {
+  TargetFrame,
+  CameraMoveTime,
+  FadeTime,
+  FieldOfView,
+  SoundFolder,
+  FontSize,
+  NearClip,
+  FarClip,
+};
 struct FieldError {
-  int field = 0;  // which edit box: the words dialog's 1004, the settings dialog's 1004-1010
+  DialogField field;
   std::u16string message;
 };
 std::variant<timeline::WordsValues, FieldError> AcceptWords(std::u16string words,

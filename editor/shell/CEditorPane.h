@@ -1,8 +1,17 @@
 #pragma once
 // What the main window's panes share: each pane hears the document's update hints, and reaches the
-// document through DocumentHost to mark it modified or tell the other panes what changed.
+// document through DocumentHost for the story it shows, to mark it modified or to tell the other
+// panes what changed.
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+#include "scene/DOrezErodoz3O.h"
+#include "scene/RowList.h"
+
+namespace engine::audio {
+class CAudio;
+}
 
 namespace editor::shell {
 
@@ -24,6 +33,12 @@ class CEditorPane {
 class DocumentHost {
  public:
   virtual ~DocumentHost() = default;
+  // The story the document holds: its scene, its rows, and its sound bank (empty while there is
+  // none; an open, Save As or the settings command put a new bank in the same place). The panes
+  // keep these references for their whole life.
+  virtual scene::DOrezErodoz3O& Scene() = 0;
+  virtual scene::RowList& Rows() = 0;
+  virtual const std::unique_ptr<engine::audio::CAudio>& SoundBank() = 0;
   virtual void SetModifiedFlag(bool modified = true) = 0;
   // Calls OnUpdate on every pane but sender.
   virtual void UpdateAllViews(CEditorPane* sender, int hint) = 0;

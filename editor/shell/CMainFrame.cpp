@@ -43,47 +43,47 @@ QString Text(std::string_view text) {
 }
 
 // Toolbar images: the desktop's standard pictures where one fits the command.
-QIcon ToolIcon(QStyle* style, int command) {
+QIcon ToolIcon(QStyle* style, Command command) {
   switch (command) {
-    case kCmdNew:
+    case Command::New:
       return style->standardIcon(QStyle::SP_FileIcon);
-    case kCmdOpen:
+    case Command::Open:
       return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case kCmdSave:
+    case Command::Save:
       return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case kCmdUpdate:
+    case Command::Update:
       return style->standardIcon(QStyle::SP_BrowserReload);
-    case kCmdImport:
+    case Command::Import:
       return style->standardIcon(QStyle::SP_FileDialogNewFolder);
-    case kCmdUndo:
+    case Command::Undo:
       return style->standardIcon(QStyle::SP_ArrowBack);
-    case kCmdRedo:
+    case Command::Redo:
       return style->standardIcon(QStyle::SP_ArrowForward);
-    case kCmdCut:
+    case Command::Cut:
       return style->standardIcon(QStyle::SP_DialogDiscardButton);
-    case kCmdCopy:
+    case Command::Copy:
       return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case kCmdPaste:
+    case Command::Paste:
       return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case kCmdDelete:
+    case Command::Delete:
       return style->standardIcon(QStyle::SP_TrashIcon);
-    case kCmdTranslate:
+    case Command::TranslateMode:
       return style->standardIcon(QStyle::SP_ArrowRight);
-    case kCmdRotate:
+    case Command::RotateMode:
       return style->standardIcon(QStyle::SP_BrowserReload);
-    case kCmdScale:
+    case Command::ScaleMode:
       return style->standardIcon(QStyle::SP_TitleBarMaxButton);
-    case kCmdCameraGaze:
+    case Command::CameraGaze:
       return style->standardIcon(QStyle::SP_DesktopIcon);
-    case kCmdFirst:
+    case Command::First:
       return style->standardIcon(QStyle::SP_MediaSkipBackward);
-    case kCmdPrevious:
+    case Command::Previous:
       return style->standardIcon(QStyle::SP_MediaSeekBackward);
-    case kCmdNext:
+    case Command::Next:
       return style->standardIcon(QStyle::SP_MediaSeekForward);
-    case kCmdRun:
+    case Command::Run:
       return style->standardIcon(QStyle::SP_MediaPlay);
-    case kCmdAbout:
+    case Command::About:
       return style->standardIcon(QStyle::SP_DialogHelpButton);
     default:
       return {};
@@ -92,8 +92,8 @@ QIcon ToolIcon(QStyle* style, int command) {
 
 }  // namespace
 
-CMainFrame::CMainFrame() {
-  doc_ = std::make_unique<CVarirerDoc>(this);
+CMainFrame::CMainFrame(scene::DOrezErodoz3O& scene, scene::RowList& rows) {
+  doc_ = std::make_unique<CVarirerDoc>(this, scene, rows);
   createPanes();
   createActions();
   createMenus();
@@ -167,33 +167,33 @@ void CMainFrame::createActions() {
       keys << QKeySequence(Text(info.secondKey), QKeySequence::PortableText);
     }
     action->setShortcuts(keys);
-    const int id = info.id;
+    const Command id = info.id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    action->setCheckable(editor::IsCheckable(static_cast<editor::Command>(id)) ||
-                         id == kCmdToolBar || id == kCmdStatusBar);
+    action->setCheckable(editor::IsCheckable(id) || id == Command::ToolBar ||
+                         id == Command::StatusBar);
     addAction(action);  // keys work while the menu bar is hidden too
     actions_[id] = action;
   }
-  actions_[kCmdRecentFiles]->setEnabled(false);
+  actions_[Command::RecentFiles]->setEnabled(false);
 
   // Next and previous pane (F6, Shift+F6).
   auto* nextPane = new QAction(this);
   nextPane->setShortcut(QKeySequence(Qt::Key_F6));
   connect(nextPane, &QAction::triggered, this, [this] { switchPane(1); });
   addAction(nextPane);
-  actions_[kCmdNextPane] = nextPane;
+  actions_[Command::NextPane] = nextPane;
   auto* previousPane = new QAction(this);
   previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
   connect(previousPane, &QAction::triggered, this, [this] { switchPane(-1); });
   addAction(previousPane);
-  actions_[kCmdPreviousPane] = previousPane;
+  actions_[Command::PreviousPane] = previousPane;
 }
 
 void CMainFrame::createMenus() {
   for (const MenuPopup& popup : MenuPopups()) {
     QMenu* menu = menuBar()->addMenu(Text(popup.title));
-    for (int id : popup.commands) {
-      if (id == 0) {
+    for (const Command id : popup.commands) {
+      if (id == Command::Separator) {
         menu->addSeparator();
       } else {
         menu->addAction(actions_.at(id));
@@ -201,7 +201,7 @@ void CMainFrame::createMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
   }
-  recentPlaceholder_ = actions_.at(kCmdRecentFiles);
+  recentPlaceholder_ = actions_.at(Command::RecentFiles);
 }
 
 void CMainFrame::createToolBar() {
@@ -213,7 +213,7 @@ void CMainFrame::createToolBar() {
   QStyle* style = this->style();
   QList<QToolButton*> buttons;
   for (const ToolbarButton& button : ToolbarButtons()) {
-    if (button.id == 0) {
+    if (button.id == Command::Separator) {
       toolBar_->addSeparator();
       continue;
     }
@@ -222,7 +222,7 @@ void CMainFrame::createToolBar() {
     if (action->icon().isNull()) action->setIcon(ToolIcon(style, button.id));
     toolBar_->addAction(action);
     if (auto* tool = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
-      tool->setObjectName(QStringLiteral("ToolButton%1").arg(button.id));
+      tool->setObjectName(QStringLiteral("ToolButton%1").arg(static_cast<int>(button.id)));
       buttons << tool;
     }
   }
@@ -238,7 +238,7 @@ void CMainFrame::createStatusBar() {
   locks_ = std::make_unique<LockIndicators>(statusBar());
 }
 
-QAction* CMainFrame::Action(int command) const {
+QAction* CMainFrame::Action(Command command) const {
   const auto it = actions_.find(command);
   return it == actions_.end() ? nullptr : it->second;
 }
@@ -284,7 +284,7 @@ void CMainFrame::updateRecentFiles() {
   for (int i = 0; i < recent_.size(); ++i) {
     const QString path = recent_[i];
     auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this);
-    action->setStatusTip(Text(StatusText(FindCommand(kCmdRecentFiles)->prompt)));
+    action->setStatusTip(Text(StatusText(FindCommand(Command::RecentFiles)->prompt)));
     connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
     if (fileMenu) fileMenu->insertAction(recentPlaceholder_, action);
     recentActions_ << action;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "editor/CellCommands.h"
+#include "editor/Command.h"
 #include "editor/shell/PaneFactory.h"
 
 class QAction;
@@ -24,19 +25,20 @@ class CVarirerView;
 
 class CMainFrame : public QMainWindow {
  public:
-  CMainFrame();
+  // The window over the story held in scene and rows, which its document hands to the panes.
+  CMainFrame(scene::DOrezErodoz3O& scene, scene::RowList& rows);
   ~CMainFrame() override;
 
   CVarirerDoc* Document() { return doc_.get(); }
   CVarirerView* View() { return view_; }
-  QAction* Action(int command) const;
+  QAction* Action(Command command) const;
 
   // Opens a document as the framework does for recent files, dropped files and the command line:
   // a modified document is offered for saving first. False when it was not opened.
   bool OpenFile(const QString& path);
 
-  // Runs a command by number, as its menu entry, toolbar button or key does.
-  void RunCommand(int command);
+  // Runs a command, as its menu entry, toolbar button or key does.
+  void RunCommand(Command command);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -62,7 +64,7 @@ class CMainFrame : public QMainWindow {
   // Commands of the frame.
   void newCommand();
   void applyEffect(const editor::CommandEffect& effect);
-  void cellCommand(int command);
+  void cellCommand(Command command);
   void removeModelCommand();
   void transformModeCommand(std::int32_t mode);
   void cameraGazeCommand();
@@ -73,7 +75,7 @@ class CMainFrame : public QMainWindow {
   void playerModeCommand(std::int32_t mode);
   void helpCommand();
   void aboutCommand();
-  void exportCommand(int command);
+  void exportCommand(Command command);
 
   std::unique_ptr<CVarirerDoc> doc_;
   CVarirerView* view_ = nullptr;
@@ -83,7 +85,7 @@ class CMainFrame : public QMainWindow {
   CSmartSplitterWnd* bottom_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   std::unique_ptr<LockIndicators> locks_;
-  std::map<int, QAction*> actions_;
+  std::map<Command, QAction*> actions_;
   QAction* recentPlaceholder_ = nullptr;
   QList<QAction*> recentActions_;
   QStringList recent_;

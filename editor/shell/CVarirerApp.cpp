@@ -3,7 +3,6 @@
 #include "editor/shell/CMainFrame.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
-#include "engine/audio/CAudio.h"
 #include "platform/Messages.h"
 #include "scene/Globals.h"
 #include "shell/ProgramStart.h"
@@ -17,18 +16,18 @@ CVarirerApp::CVarirerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationDisplayName(QStringLiteral("Vurur Varirer 2.2"));
   setDesktopFileName(QStringLiteral("varirer-editor"));
   InstallQtJapanese(*this);
-  scene::TheScene();  // the scene object exists before the window
 }
 
 CVarirerApp::~CVarirerApp() {
   platform::SetMessageHandler({});
+  // The document goes with the window, and its sound bank and output with it, while the
+  // application still exists.
   frame_.reset();
-  // The sound bank and its output close while the application still exists.
-  engine::audio::TheAudio().reset();
 }
 
 void CVarirerApp::InitInstance() {
-  frame_ = std::make_unique<CMainFrame>();
+  // The program's one story: the window's document holds it from here on.
+  frame_ = std::make_unique<CMainFrame>(scene::TheScene(), scene::TheRows());
   CMainFrame* frame = frame_.get();
   StartMainWindow(*frame, *frame->View(), [frame](const QString& file) {
     // A file that cannot be opened, or is no document, leaves the editor on a new document (with

@@ -17,7 +17,6 @@
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
-#include "scene/Globals.h"
 #include "shell/QtText.h"
 
 namespace editor::shell {
@@ -42,9 +41,17 @@ QString FailureText(std::u16string_view text, const editor::FileError& error) {
 
 }  // namespace
 
-CVarirerDoc::CVarirerDoc(QWidget* window) : window_(window) {
+CVarirerDoc::CVarirerDoc(QWidget* window, scene::DOrezErodoz3O& scene, scene::RowList& rows)
+    : window_(window), scene_(scene), rows_(rows) {
   // Before any document names its folder, the bank reads the default sound folder.
-  editor::RefreshSoundBank(engine::audio::TheAudio(), {}, u"WAV");
+  editor::RefreshSoundBank(bank_, {}, u"WAV");
+}
+
+// The sound bank and its output close with the document, while the application still exists.
+CVarirerDoc::~CVarirerDoc() = default;
+
+editor::CommandEffect CVarirerDoc::ApplySettings(const editor::SettingValues& values) {
+  return editor::ApplySettings(values, DocumentFolder(), scene_, bank_);
 }
 
 void CVarirerDoc::SetModifiedFlag(bool modified) {
@@ -64,11 +71,9 @@ std::filesystem::path CVarirerDoc::DocumentFolder() const {
 }
 
 void CVarirerDoc::Refresh() {
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
-  scene::ApplyFrameAnimations(scene, rows);
+  scene::ApplyFrameAnimations(scene_, rows_);
   if (repaintTimeline_) repaintTimeline_();
-  scene::UpdateVisibility(scene, rows);
+  scene::UpdateVisibility(scene_, rows_);
   // The current cell or its values changed: the coordinate pane and the animation list show the
   // new one, as after a click in the grid.
   UpdateAllViews(nullptr, kHintSelectionChanged);
@@ -82,9 +87,8 @@ void CVarirerDoc::AddSoundFiles(const std::vector<std::filesystem::path>& files)
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes || !SaveAsCommand() || path_.isEmpty()) return;
   }
-  auto& scene = scene::TheScene();
   const std::filesystem::path folder =
-      DocumentFolder() / platform::NativePath(scene.m_soundFolder);
+      DocumentFolder() / platform::NativePath(scene_.m_soundFolder);
   const std::filesystem::path ffmpeg = exporter::FindFfmpeg(platform::ProgramFolder());
   QString failures;
   QApplication::setOverrideCursor(Qt::WaitCursor);  // a conversion takes a moment
@@ -95,7 +99,7 @@ void CVarirerDoc::AddSoundFiles(const std::vector<std::filesystem::path>& files)
                   QString::fromStdString(added.error.reason);
     }
   }
-  editor::RefreshSoundBank(engine::audio::TheAudio(), DocumentFolder(), scene.m_soundFolder);
+  editor::RefreshSoundBank(bank_, DocumentFolder(), scene_.m_soundFolder);
   QApplication::restoreOverrideCursor();
   UpdateAllViews(nullptr, kHintSelectionChanged);
   if (!failures.isEmpty()) Warn(Q(editor::kAddSoundFailedText) + failures);
@@ -118,7 +122,7 @@ void CVarirerDoc::Warn(const QString& text) {
 
 bool CVarirerDoc::OnNewDocument() {
   if (view_) view_->ResetGestures();
-  WithContext([] { editor::NewDocument(scene::TheScene(), scene::TheRows()); });
+  WithContext([this] { editor::NewDocument(scene_, rows_); });
   SetPathName(QString());
   SetModifiedFlag(false);
   UpdateAllViews(nullptr, kHintOpened);
@@ -129,8 +133,7 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
   editor::OpenOutcome outcome;
   if (view_) view_->ResetGestures();
   WithContext([&] {
-    outcome = editor::OpenDocument(ToPath(path), scene::TheScene(), scene::TheRows(),
-                                   engine::audio::TheAudio());
+    outcome = editor::OpenDocument(ToPath(path), scene_, rows_, bank_);
     if (outcome.status == editor::OpenStatus::Opened && view_) view_->CreateTextTarget();
   });
   switch (outcome.status) {
@@ -163,8 +166,7 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
 }
 
 bool CVarirerDoc::OnSaveDocument(const QString& path) {
-  const editor::FileError error =
-      editor::SaveDocument(ToPath(path), scene::TheScene(), scene::TheRows());
+  const editor::FileError error = editor::SaveDocument(ToPath(path), scene_, rows_);
   if (error) {
     Warn(FailureText(editor::kSaveFailedText, error));
     return false;
@@ -194,13 +196,13 @@ void CVarirerDoc::OpenCommand() {
 }
 
 bool CVarirerDoc::SaveCommand() {
-  scene::TheScene().m_fileKind = u"varirer";
+  scene_.m_fileKind = u"varirer";
   if (!path_.isEmpty() && editor::CanSaveInPlace(ToPath(path_))) return OnSaveDocument(path_);
   return SaveAsCommand();
 }
 
 bool CVarirerDoc::SaveAsCommand() {
-  scene::TheScene().m_fileKind = u"varirer";
+  scene_.m_fileKind = u"varirer";
   QFileDialog dialog(window_);
   dialog.setWindowTitle(kSaveAsTitle);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -210,8 +212,7 @@ bool CVarirerDoc::SaveAsCommand() {
   dialog.setDefaultSuffix(Q(editor::kDocumentSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString path = dialog.selectedFiles().front();
-  const editor::FileError error = editor::SaveDocumentAs(
-      ToPath(path), scene::TheScene(), scene::TheRows(), engine::audio::TheAudio());
+  const editor::FileError error = editor::SaveDocumentAs(ToPath(path), scene_, rows_, bank_);
   if (error) {
     Warn(FailureText(editor::kSaveFailedText, error));
     return false;
@@ -239,7 +240,7 @@ void CVarirerDoc::ImportCommand() {
     QList<QUrl> places = dialog.sidebarUrls();
     places.prepend(QUrl::fromLocalFile(ToQPath(kit)));
     dialog.setSidebarUrls(places);
-    if (scene::TheScene().m_models.size() <= 1) dialog.setDirectory(ToQPath(kit));
+    if (scene_.m_models.size() <= 1) dialog.setDirectory(ToQPath(kit));
   }
   dialog.setNameFilter(Q(editor::kImportFilter));
   dialog.setDefaultSuffix(Q(editor::kImportSuffix));
@@ -285,10 +286,8 @@ void CVarirerDoc::ImportFile(const QString& chosen) {
   if (!model) return;
   const QString& path = *model;
   editor::ImportOutcome outcome;
-  WithContext([&] {
-    outcome = editor::ImportModelFile(ToPath(path), DocumentFolder(), scene::TheScene(),
-                                      scene::TheRows());
-  });
+  WithContext(
+      [&] { outcome = editor::ImportModelFile(ToPath(path), DocumentFolder(), scene_, rows_); });
   if (outcome.cameraFailed) Warn(Q(editor::kCameraReadFailedText));
   if (outcome.Modified()) SetModifiedFlag(true);
   UpdateAllViews(nullptr, kHintImported);
@@ -300,10 +299,7 @@ void CVarirerDoc::ImportFile(const QString& chosen) {
 
 void CVarirerDoc::RunCommand() {
   editor::RunPlan plan;
-  WithContext([&] {
-    plan = editor::WriteRunPackage(ToPath(path_), scene::TheScene(), scene::TheRows(),
-                                   engine::audio::TheAudio().get());
-  });
+  WithContext([&] { plan = editor::WriteRunPackage(ToPath(path_), scene_, rows_, bank_.get()); });
   SetModifiedFlag(true);
   if (plan.error) {
     Warn(FailureText(editor::kExportFailedText, plan.error));
@@ -317,8 +313,7 @@ std::string CVarirerDoc::WriteStoryPackage(const std::filesystem::path& path) {
   std::string error;
   WithContext([&] {
     try {
-      editor::WritePackage(path, scene::TheScene(), scene::TheRows(),
-                           engine::audio::TheAudio().get());
+      editor::WritePackage(path, scene_, rows_, bank_.get());
     } catch (const std::system_error& e) {
       error = e.code().message();
     }
@@ -332,9 +327,8 @@ void CVarirerDoc::WindowsExportCommand() {
   if (folder.isEmpty()) return;
   std::vector<editor::FileError> errors;
   WithContext([&] {
-    errors =
-        editor::ExportRunnableFolder(ToPath(folder), scene::TheScene(), scene::TheRows(),
-                                     engine::audio::TheAudio().get(), platform::ProgramFolder());
+    errors = editor::ExportRunnableFolder(ToPath(folder), scene_, rows_, bank_.get(),
+                                          platform::ProgramFolder());
   });
   SetModifiedFlag(true);
   if (errors.empty()) return;

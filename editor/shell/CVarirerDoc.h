@@ -1,7 +1,7 @@
 #pragma once
-// The editor's document: the path and modified mark of the story held in the process-wide scene,
-// rows and sound bank, the file commands with their dialogs and messages, and the update hints to
-// the panes.
+// The editor's document: the story's scene and rows (given by the program), its sound bank, the
+// path and modified mark, the file commands with their dialogs and messages, and the update hints
+// to the panes, which reach the story through the document.
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/CellCommands.h"
+#include "editor/SettingValues.h"
 #include "editor/shell/CEditorPane.h"
 
 class QWidget;
@@ -19,7 +21,8 @@ class CVarirerView;
 
 class CVarirerDoc : public DocumentHost {
  public:
-  explicit CVarirerDoc(QWidget* window);
+  CVarirerDoc(QWidget* window, scene::DOrezErodoz3O& scene, scene::RowList& rows);
+  ~CVarirerDoc() override;
 
   void SetView(CVarirerView* view) { view_ = view; }
   void AddPane(CEditorPane* pane) { panes_.push_back(pane); }
@@ -36,6 +39,9 @@ class CVarirerDoc : public DocumentHost {
   }
 
   // DocumentHost.
+  scene::DOrezErodoz3O& Scene() override { return scene_; }
+  scene::RowList& Rows() override { return rows_; }
+  const std::unique_ptr<engine::audio::CAudio>& SoundBank() override { return bank_; }
   void SetModifiedFlag(bool modified = true) override;
   void UpdateAllViews(CEditorPane* sender, int hint) override;
   std::filesystem::path DocumentFolder() const override;
@@ -66,6 +72,9 @@ class CVarirerDoc : public DocumentHost {
   void ImportFile(const QString& path);
   void RunCommand();
   void WindowsExportCommand();
+  // The settings command's values taken into the story; the sound bank is read again from the
+  // sound folder.
+  editor::CommandEffect ApplySettings(const editor::SettingValues& values);
   // The story as it stands written as a package at path (for a video); why not, or empty.
   std::string WriteStoryPackage(const std::filesystem::path& path);
 
@@ -79,6 +88,9 @@ class CVarirerDoc : public DocumentHost {
   void WithContext(const std::function<void()>& f);
 
   QWidget* window_;
+  scene::DOrezErodoz3O& scene_;
+  scene::RowList& rows_;
+  std::unique_ptr<engine::audio::CAudio> bank_;
   CVarirerView* view_ = nullptr;
   std::vector<CEditorPane*> panes_;
   QString path_;

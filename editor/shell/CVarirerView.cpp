@@ -6,8 +6,6 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
-#include "scene/Globals.h"
-
 namespace editor::shell {
 
 namespace {
@@ -40,7 +38,7 @@ bool WalkKeyOf(int key, editor::WalkKey& out) {
 }  // namespace
 
 CVarirerView::CVarirerView(QWidget* parent, DocumentHost& document)
-    : CGlHost(parent, scene::TheScene(), scene::TheRows(), engine::ProgramKind::Editor),
+    : CGlHost(parent, document.Scene(), document.Rows(), engine::ProgramKind::Editor),
       document_(document) {
   ResetGestures();
 }
@@ -85,7 +83,7 @@ void CVarirerView::CreateTextTarget() {
 
 void CVarirerView::ResetGestures() {
   editor::ViewPorts& ports = *this;
-  gestures_ = std::make_unique<editor::CViewGestures>(scene::TheScene(), scene::TheRows(), ports);
+  gestures_ = std::make_unique<editor::CViewGestures>(document_.Scene(), document_.Rows(), ports);
 }
 
 void CVarirerView::mousePressEvent(QMouseEvent* event) {

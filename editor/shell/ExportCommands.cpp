@@ -5,10 +5,8 @@
 #include <QString>
 
 #include "editor/shell/CExportDialog.h"
-#include "engine/audio/CAudio.h"
 #include "export/JavaTimeline.h"
 #include "platform/Paths.h"
-#include "scene/Globals.h"
 
 namespace editor {
 namespace {
@@ -38,8 +36,8 @@ SaveChoice AskSavePath(QWidget* parent, const QStringList& filters, const QStrin
   return choice;
 }
 
-void ExportWeb(QWidget* parent, const std::filesystem::path& documentPath, const char* kind,
-               const std::function<void()>& markModified) {
+void ExportWeb(QWidget* parent, const ExportStory& story, const std::filesystem::path& documentPath,
+               const char* kind, const std::function<void()>& markModified) {
   const SaveChoice choice = AskSavePath(
       parent,
       {QStringLiteral("HTML5ファイル(*.html)"), QStringLiteral("JavaScriptファイル(*.js)")},
@@ -51,11 +49,7 @@ void ExportWeb(QWidget* parent, const std::filesystem::path& documentPath, const
                                       : exporter::WebFileType::Html5;
   job.documentPath = documentPath;
   job.programFolder = platform::ProgramFolder();
-  const auto& audio = engine::audio::TheAudio();
-  CExportDialog dialog(parent,
-                       SnapshotForExport(job, scene::TheScene(), scene::TheRows(),
-                                         audio ? audio->m_sounds : std::vector<scene::CWavData>{}),
-                       kind);
+  CExportDialog dialog(parent, SnapshotForExport(job, story.scene, story.rows, story.sounds), kind);
   dialog.exec();
   if (const auto report = dialog.Report()) ReportExportFailures(parent, *report);
   if (markModified) markModified();
@@ -100,21 +94,23 @@ void ReportExportFailures(QWidget* parent, const exporter::WebExportReport& repo
   QMessageBox::warning(parent, QStringLiteral("Varirer"), text);
 }
 
-void ExportNivolux3D(QWidget* parent, const std::filesystem::path& documentPath,
+void ExportNivolux3D(QWidget* parent, const ExportStory& story,
+                     const std::filesystem::path& documentPath,
                      const std::function<void()>& markModified) {
-  ExportWeb(parent, documentPath, "Nivolux3D", markModified);
+  ExportWeb(parent, story, documentPath, "Nivolux3D", markModified);
 }
 
-void ExportKestrum3D(QWidget* parent, const std::filesystem::path& documentPath,
+void ExportKestrum3D(QWidget* parent, const ExportStory& story,
+                     const std::filesystem::path& documentPath,
                      const std::function<void()>& markModified) {
-  ExportWeb(parent, documentPath, "Kestrum3D", markModified);
+  ExportWeb(parent, story, documentPath, "Kestrum3D", markModified);
 }
 
-void ExportJava(QWidget* parent) {
+void ExportJava(QWidget* parent, const ExportStory& story) {
   const SaveChoice choice =
       AskSavePath(parent, {QStringLiteral("Javaファイル(*.txt)")}, {QStringLiteral("txt")});
   if (choice.fileType == 0) return;
-  if (!exporter::WriteJavaTimeline(scene::TheScene(), scene::TheRows(), choice.path)) {
+  if (!exporter::WriteJavaTimeline(story.scene, story.rows, choice.path)) {
     // A file the user asked for that could not be written is said so, not passed over.
     QMessageBox::warning(parent, QStringLiteral("Varirer"),
                          QStringLiteral("%1を書き込めませんでした。")

@@ -1,22 +1,35 @@
 #pragma once
 // The editor's export menu commands: "Nivolux3D書き出し(&B)", "Kestrum3D書き出し(&T)" and
 // "Java書き出し(&J)". Each asks for the file with a save dialog and writes the export of the
-// process-wide scene, rows and sound bank. markModified is called once a browser export has
-// started (the export marks the document as modified).
+// document's story. markModified is called once a browser export has started (the export marks
+// the document as modified).
 #include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "export/WebPackage.h"
+#include "scene/CWavData.h"
+#include "scene/DOrezErodoz3O.h"
+#include "scene/RowList.h"
 
 namespace editor {
 
-void ExportNivolux3D(QWidget* parent, const std::filesystem::path& documentPath,
+// The story an export writes: the document's scene and rows and the sounds of its bank.
+struct ExportStory {
+  const scene::DOrezErodoz3O& scene;
+  const scene::RowList& rows;
+  const std::vector<scene::CWavData>& sounds;
+};
+
+void ExportNivolux3D(QWidget* parent, const ExportStory& story,
+                     const std::filesystem::path& documentPath,
                      const std::function<void()>& markModified = {});
-void ExportKestrum3D(QWidget* parent, const std::filesystem::path& documentPath,
+void ExportKestrum3D(QWidget* parent, const ExportStory& story,
+                     const std::filesystem::path& documentPath,
                      const std::function<void()>& markModified = {});
-void ExportJava(QWidget* parent);
+void ExportJava(QWidget* parent, const ExportStory& story);
 
 // The message for what a browser export could not do: the files not written, the images left
 // out and the images not found, each list cut after a few names. Empty when nothing failed.

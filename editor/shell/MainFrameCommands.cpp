@@ -12,14 +12,14 @@
 #include "editor/CommandRules.h"
 #include "editor/DocumentCommands.h"
 #include "editor/shell/CMainFrame.h"
-#include "editor/shell/ExportCommands.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
+#include "editor/shell/ExportCommands.h"
 #include "editor/shell/LockIndicators.h"
 #include "editor/shell/VideoExportCommand.h"
+#include "engine/audio/CAudio.h"
 #include "platform/Paths.h"
-#include "scene/Globals.h"
 
 namespace editor::shell {
 
@@ -39,102 +39,98 @@ QString ProgramFolder() { return QString::fromStdString(platform::ProgramFolder(
 
 }  // namespace
 
-void CMainFrame::RunCommand(int command) {
+void CMainFrame::RunCommand(Command command) {
   switch (command) {
-    case kCmdNew:
+    case Command::New:
       newCommand();
       break;
-    case kCmdOpen:
+    case Command::Open:
       doc_->OpenCommand();
       break;
-    case kCmdSave:
+    case Command::Save:
       doc_->SaveCommand();
       break;
-    case kCmdSaveAs:
+    case Command::SaveAs:
       doc_->SaveAsCommand();
       break;
-    case kCmdUpdate:
+    case Command::Update:
       doc_->UpdateCommand();
       break;
-    case kCmdImport:
+    case Command::Import:
       doc_->ImportCommand();
       break;
-    case kCmdWindowsExport:
+    case Command::WindowsExport:
       doc_->WindowsExportCommand();
       break;
-    case kCmdNivoluxExport:
-    case kCmdKestrumExport:
-    case kCmdJavaExport:
+    case Command::BrowserExportNivolux:
+    case Command::BrowserExportKestrum:
+    case Command::JavaExport:
       exportCommand(command);
       break;
-    case kCmdVideoExport:
+    case Command::VideoExport:
       editor::ExportVideo(this, doc_->PathName().toStdString(),
                           [this](const std::filesystem::path& p) { return doc_->WriteStoryPackage(p); });
       break;
-    case kCmdExit:
+    case Command::Exit:
       close();
       break;
-    case kCmdUndo:
-    case kCmdRedo:
-    case kCmdCut:
-    case kCmdCopy:
-    case kCmdPaste:
-    case kCmdDelete:
-    case kCmdCutColumn:
-    case kCmdDuplicateColumn:
-    case kCmdFirst:
-    case kCmdPrevious:
-    case kCmdNext:
+    case Command::Undo:
+    case Command::Redo:
+    case Command::Cut:
+    case Command::Copy:
+    case Command::Paste:
+    case Command::Delete:
+    case Command::CutColumn:
+    case Command::DuplicateColumn:
+    case Command::First:
+    case Command::Previous:
+    case Command::Next:
       cellCommand(command);
       break;
-    case kCmdRemoveModel:
+    case Command::RemoveModel:
       removeModelCommand();
       break;
-    case kCmdTranslate:
-      transformModeCommand(0);
+    case Command::TranslateMode:
+    case Command::RotateMode:
+    case Command::ScaleMode:
+      transformModeCommand(editor::TransformModeOf(command));
       break;
-    case kCmdRotate:
-      transformModeCommand(1);
-      break;
-    case kCmdScale:
-      transformModeCommand(2);
-      break;
-    case kCmdCameraGaze:
+    case Command::CameraGaze:
       cameraGazeCommand();
       break;
-    case kCmdRun:
+    case Command::Run:
       doc_->RunCommand();
       break;
-    case kCmdBackColor:
+    case Command::BackColor:
       backColorCommand();
       break;
-    case kCmdCameraReset:
+    case Command::CameraReset:
       cameraResetCommand();
       break;
-    case kCmdSettings:
+    case Command::Settings:
       settingsCommand();
       break;
-    case kCmdFontColor:
+    case Command::FontColor:
       fontColorCommand();
       break;
-    case kCmdPlayer1:
-    case kCmdPlayer2:
-    case kCmdPlayer3:
-    case kCmdPlayer4:
-    case kCmdPlayer5:
-    case kCmdPlayer6:
-      playerModeCommand(editor::PlayerModeOf(static_cast<editor::Command>(command)));
+    case Command::Player1:
+    case Command::Player2:
+    case Command::Player3:
+    case Command::Player4:
+    case Command::Player5:
+    case Command::Player6:
+      playerModeCommand(editor::PlayerModeOf(command));
       break;
-    case kCmdToolBar:
+    case Command::ToolBar:
       toolBar_->setVisible(!toolBar_->isVisible());
       break;
-    case kCmdStatusBar:
+    case Command::StatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
       break;
-    case kCmdHelp:
+    case Command::Help:
       helpCommand();
       break;
-    case kCmdAbout:
+    case Command::About:
       aboutCommand();
       break;
     default:
@@ -145,21 +141,22 @@ void CMainFrame::RunCommand(int command) {
 
 void CMainFrame::updateCommandUI() {
   if (locks_) locks_->Update();
-  const auto& scene = scene::TheScene();
-  const auto& rows = scene::TheRows();
+  const auto& scene = doc_->Scene();
+  const auto& rows = doc_->Rows();
   for (const auto& [id, action] : actions_) {
-    if (id == kCmdRecentFiles || id == kCmdNextPane || id == kCmdPreviousPane) continue;
-    if (id == kCmdToolBar) {
+    if (id == Command::RecentFiles || id == Command::NextPane || id == Command::PreviousPane) {
+      continue;
+    }
+    if (id == Command::ToolBar) {
       action->setChecked(toolBar_ && toolBar_->isVisible());
       continue;
     }
-    if (id == kCmdStatusBar) {
+    if (id == Command::StatusBar) {
       action->setChecked(statusBar()->isVisible());
       continue;
     }
-    const auto command = static_cast<editor::Command>(id);
-    action->setEnabled(editor::IsEnabled(command, scene, rows));
-    if (action->isCheckable()) action->setChecked(editor::IsChecked(command, scene));
+    action->setEnabled(editor::IsEnabled(id, scene, rows));
+    if (action->isCheckable()) action->setChecked(editor::IsChecked(id, scene));
   }
 }
 
@@ -173,43 +170,43 @@ void CMainFrame::applyEffect(const editor::CommandEffect& effect) {
   if (effect.refresh) doc_->Refresh();
 }
 
-void CMainFrame::cellCommand(int command) {
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
+void CMainFrame::cellCommand(Command command) {
+  auto& scene = doc_->Scene();
+  auto& rows = doc_->Rows();
   editor::BlockSelection& selection = panes_.selection();
   editor::CommandEffect effect;
   switch (command) {
-    case kCmdUndo:
+    case Command::Undo:
       effect = editor::UndoCommand(scene, rows);
       break;
-    case kCmdRedo:
+    case Command::Redo:
       effect = editor::RedoCommand(scene, rows);
       break;
-    case kCmdCut:
+    case Command::Cut:
       effect = editor::Cut(scene, rows, selection, blockClip_);
       break;
-    case kCmdCopy:
+    case Command::Copy:
       effect = editor::Copy(scene, rows, selection, blockClip_);
       break;
-    case kCmdPaste:
+    case Command::Paste:
       effect = editor::Paste(scene, rows, selection, blockClip_);
       break;
-    case kCmdDelete:
+    case Command::Delete:
       effect = editor::Delete(scene, rows, selection);
       break;
-    case kCmdCutColumn:
+    case Command::CutColumn:
       effect = editor::CutColumn(scene, rows, selection);
       break;
-    case kCmdDuplicateColumn:
+    case Command::DuplicateColumn:
       effect = editor::DuplicateColumn(scene, rows, selection);
       break;
-    case kCmdFirst:
+    case Command::First:
       effect = editor::FirstFrame(scene);
       break;
-    case kCmdPrevious:
+    case Command::Previous:
       effect = editor::PreviousFrame(scene);
       break;
-    case kCmdNext:
+    case Command::Next:
       effect = editor::NextFrame(scene);
       break;
     default:
@@ -219,8 +216,8 @@ void CMainFrame::cellCommand(int command) {
 }
 
 void CMainFrame::removeModelCommand() {
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
+  auto& scene = doc_->Scene();
+  auto& rows = doc_->Rows();
   const std::int32_t selected = scene.m_selectedRow;
   if (selected < 1 || static_cast<std::size_t>(selected) >= rows.size()) return;
   // The removal records no undo step: it is asked for first.
@@ -242,25 +239,23 @@ void CMainFrame::removeModelCommand() {
 }
 
 void CMainFrame::transformModeCommand(std::int32_t mode) {
-  editor::SetTransformMode(scene::TheScene(), mode);
+  editor::SetTransformMode(doc_->Scene(), mode);
   panes_.showSelectedValues();
 }
 
-void CMainFrame::cameraGazeCommand() {
-  editor::ToggleCameraGaze(scene::TheScene(), scene::TheRows());
-}
+void CMainFrame::cameraGazeCommand() { editor::ToggleCameraGaze(doc_->Scene(), doc_->Rows()); }
 
-void CMainFrame::cameraResetCommand() { editor::ResetCamera(scene::TheScene()); }
+void CMainFrame::cameraResetCommand() { editor::ResetCamera(doc_->Scene()); }
 
 void CMainFrame::backColorCommand() {
-  auto& scene = scene::TheScene();
+  auto& scene = doc_->Scene();
   const QColor chosen = QColorDialog::getColor(FromColorRef(scene.m_backColor), this);
   if (!chosen.isValid()) return;
   applyEffect(editor::SetBackColor(scene, ToColorRef(chosen)));
 }
 
 void CMainFrame::fontColorCommand() {
-  auto& scene = scene::TheScene();
+  auto& scene = doc_->Scene();
   const QColor chosen = QColorDialog::getColor(FromColorRef(scene.m_fontColor), this);
   if (!chosen.isValid()) return;
   applyEffect(editor::SetFontColor(scene, ToColorRef(chosen)));
@@ -270,17 +265,16 @@ void CMainFrame::fontColorCommand() {
 }
 
 void CMainFrame::settingsCommand() {
-  auto& scene = scene::TheScene();
+  auto& scene = doc_->Scene();
   const auto entered =
       panes_.settingsDialog(this, doc_->DocumentFolder(), editor::CurrentSettings(scene));
   if (!entered) return;
-  applyEffect(
-      editor::ApplySettings(*entered, doc_->DocumentFolder(), scene, engine::audio::TheAudio()));
-  panes_.clearAndReselect();
+  applyEffect(doc_->ApplySettings(*entered));
+  panes_.soundsReloaded();
 }
 
 void CMainFrame::playerModeCommand(std::int32_t mode) {
-  applyEffect(editor::SetPlayerMode(scene::TheScene(), mode));
+  applyEffect(editor::SetPlayerMode(doc_->Scene(), mode));
 }
 
 void CMainFrame::helpCommand() {
@@ -302,18 +296,21 @@ void CMainFrame::aboutCommand() {
   box.exec();
 }
 
-void CMainFrame::exportCommand(int command) {
+void CMainFrame::exportCommand(Command command) {
   const std::filesystem::path documentPath = doc_->PathName().toStdString();
   const auto markModified = [this] { doc_->SetModifiedFlag(true); };
+  const auto& bank = doc_->SoundBank();
+  const std::vector<scene::CWavData> none;
+  const editor::ExportStory story{doc_->Scene(), doc_->Rows(), bank ? bank->m_sounds : none};
   switch (command) {
-    case kCmdNivoluxExport:
-      editor::ExportNivolux3D(this, documentPath, markModified);
+    case Command::BrowserExportNivolux:
+      editor::ExportNivolux3D(this, story, documentPath, markModified);
       break;
-    case kCmdKestrumExport:
-      editor::ExportKestrum3D(this, documentPath, markModified);
+    case Command::BrowserExportKestrum:
+      editor::ExportKestrum3D(this, story, documentPath, markModified);
       break;
-    case kCmdJavaExport:
-      editor::ExportJava(this);
+    case Command::JavaExport:
+      editor::ExportJava(this, story);
       break;
     default:
       break;

@@ -3,15 +3,21 @@
 #include "editor/shell/panes/CAnimationView.h"
 #include "editor/shell/panes/CCoordinateView.h"
 #include "editor/shell/panes/CSettingDialog.h"
-#include "editor/shell/panes/CTimeLineCtrl.h"
-#include "editor/shell/panes/CTimeLineView.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
+#include "editor/shell/timeline/CTimeLineView.h"
 
 namespace editor::shell {
 
 PaneSet CreatePanes(QWidget* topRow, QWidget* bottomRow, DocumentHost& document) {
+  // The story starts with the timeline pane's length and every axis enabled for drags.
+  auto& scene = document.Scene();
+  scene.m_frameCount = timeline::kPaneFrameCount;
+  scene.m_axisEnabled.fill(true);
   auto* coordinate = new CCoordinateView(topRow, document);
   auto* timeline = new CTimeLineView(topRow, document);
   auto* animation = new CAnimationView(bottomRow, document);
+  timeline->SetNeighbours([animation] { animation->SelectCurrentItem(); },
+                          [coordinate] { coordinate->ShowSelectedValues(); });
   PaneSet set;
   set.coordinate = coordinate;
   set.timeline = timeline;
@@ -23,7 +29,7 @@ PaneSet CreatePanes(QWidget* topRow, QWidget* bottomRow, DocumentHost& document)
   };
   set.selection = [timeline]() -> editor::BlockSelection& { return timeline->Selection(); };
   set.showSelectedValues = [coordinate] { coordinate->ShowSelectedValues(); };
-  set.clearAndReselect = [animation] { animation->ClearAndReselect(); };
+  set.soundsReloaded = [animation] { animation->Rebuild(); };
   set.settingsDialog = [](QWidget* parent, const std::filesystem::path& folder,
                           const editor::SettingValues& current) -> std::optional<SettingValues> {
     CSettingDialog dialog(parent, folder, current);

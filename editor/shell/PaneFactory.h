@@ -26,8 +26,8 @@ struct PaneSet {
   std::function<editor::BlockSelection&()> selection;
   // The coordinate pane shows the selected cell's values again.
   std::function<void()> showSelectedValues;
-  // The animation list empties and reselects its current item.
-  std::function<void()> clearAndReselect;
+  // The sound bank was read again (the settings command): the animation list shows its sounds.
+  std::function<void()> soundsReloaded;
   // The settings dialog over parent; the values entered on OK, nothing on Cancel.
   std::function<std::optional<editor::SettingValues>(QWidget* parent,
                                                      const std::filesystem::path& documentFolder,

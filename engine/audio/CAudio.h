@@ -2,9 +2,10 @@
 // The sound bank: the audio output and the table of sounds, each with its decoded WAV data and
 // one voice, played by name.
 //
-// One sound bank exists per program (TheAudio). The editor builds it from the sound folder of
-// the current document and previews sounds with Play(name); the player fills the table from a
-// package, creates the voices with CreateVoices and plays with Play(name, loop). The last entry
+// One sound bank exists per program; the editor's and the player's documents own theirs. The
+// editor builds it from the sound folder of the current document and previews sounds with
+// Play(name); the player fills the table from a package, creates the voices with CreateVoices and
+// plays with Play(name, loop). The last entry
 // of a complete table is always the stop entry "停止", which has no data and no voice.
 //
 // All calls come from the user-interface thread; OpenAL mixes on its own threads from buffers

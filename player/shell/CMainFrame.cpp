@@ -33,16 +33,21 @@ QSettings Profile() {
 QString ProgramFolder() { return QString::fromStdString(platform::ProgramFolder().string()); }
 }  // namespace
 
-CMainFrame::CMainFrame() {
-  view_ = new CPlayerView(this);
-  doc_ = new CPlayerDoc(view_, this);
-  view_->SetDocument(doc_);
+CMainFrame::CMainFrame(scene::DOrezErodoz3O& scene, scene::RowList& rows)
+    : doc_(std::make_unique<CPlayerDoc>(this, scene, rows)) {
+  view_ = new CPlayerView(this, *doc_);
+  doc_->SetView(view_);
   doc_->SetOnPathChanged([this](const QString& path) { setCurrentFile(path); });
   setCentralWidget(view_);
   setAcceptDrops(true);
   createActions();
   readSettings();
   setWindowTitle(QStringLiteral("Player - %1").arg(QLatin1String(kWindowTitle)));
+}
+
+CMainFrame::~CMainFrame() {
+  // The view plays the document's story: it goes first, releasing its graphics objects.
+  delete centralWidget();
 }
 
 void CMainFrame::createActions() {

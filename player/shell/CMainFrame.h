@@ -2,6 +2,10 @@
 // The player's main window: the menu, the recent files, dropped files and the view.
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
+
+#include "scene/DOrezErodoz3O.h"
+#include "scene/RowList.h"
 
 class CPlayerDoc;
 class CPlayerView;
@@ -9,10 +13,12 @@ class QMenu;
 
 class CMainFrame : public QMainWindow {
  public:
-  CMainFrame();
+  // The window over the story held in scene and rows, which its document hands to the view.
+  CMainFrame(scene::DOrezErodoz3O& scene, scene::RowList& rows);
+  ~CMainFrame() override;
 
   CPlayerView* View() const { return view_; }
-  CPlayerDoc* Document() const { return doc_; }
+  CPlayerDoc* Document() const { return doc_.get(); }
 
   // Opens a file named on the command line or dropped on the window.
   void OpenFile(const QString& path);
@@ -33,8 +39,8 @@ class CMainFrame : public QMainWindow {
   void helpCommand();
   void aboutCommand();
 
+  std::unique_ptr<CPlayerDoc> doc_;
   CPlayerView* view_;
-  CPlayerDoc* doc_;
   QMenu* recentMenu_ = nullptr;
   QStringList recent_;
 };

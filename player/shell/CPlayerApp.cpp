@@ -12,7 +12,6 @@ CPlayerApp::CPlayerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Player"));
   setApplicationDisplayName(QStringLiteral("Vurur Varirer Player 1.7"));
   InstallQtJapanese(*this);
-  scene::TheScene();  // the scene object exists before the window
 }
 
 CPlayerApp::~CPlayerApp() {
@@ -21,7 +20,8 @@ CPlayerApp::~CPlayerApp() {
 }
 
 void CPlayerApp::InitInstance() {
-  frame_ = std::make_unique<CMainFrame>();
+  // The program's one story: the window's document holds it from here on.
+  frame_ = std::make_unique<CMainFrame>(scene::TheScene(), scene::TheRows());
   CMainFrame* frame = frame_.get();
   StartMainWindow(*frame, *frame->View(), [frame](const QString& file) {
     if (file.isEmpty()) {

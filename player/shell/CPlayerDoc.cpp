@@ -8,19 +8,21 @@
 #include "platform/Paths.h"
 #include "player/PackageOpen.h"
 #include "player/shell/CPlayerView.h"
-#include "scene/Globals.h"
 #include "shell/QtText.h"
 
-CPlayerDoc::CPlayerDoc(CPlayerView* view, QWidget* messageParent)
-    : view_(view), messageParent_(messageParent) {
-  scene::TheScene().m_fileKind = u"mrpak";
+CPlayerDoc::CPlayerDoc(QWidget* messageParent, scene::DOrezErodoz3O& scene, scene::RowList& rows)
+    : messageParent_(messageParent), scene_(scene), rows_(rows) {
+  scene_.m_fileKind = u"mrpak";
 }
+
+CPlayerDoc::~CPlayerDoc() = default;
+
+void CPlayerDoc::OpenSoundBank() { bank_ = std::make_unique<engine::audio::CAudio>(); }
 
 bool CPlayerDoc::Open(const std::u16string& path) {
   view_->makeCurrent();
   const player::OpenOutcome outcome =
-      document_.Open(path, scene::TheScene(), scene::TheRows(), engine::audio::TheAudio().get(),
-                     view_->Renderer());
+      document_.Open(path, scene_, rows_, bank_.get(), view_->Renderer());
   if (outcome.failure != player::OpenFailure::None) {
     QMessageBox::warning(messageParent_, QApplication::applicationDisplayName(),
                          ToQString(player::OpenFailureText(outcome.failure, path)));
@@ -40,10 +42,9 @@ bool CPlayerDoc::NewDocument() {
 }
 
 bool CPlayerDoc::Save() {
-  auto& audio = engine::audio::TheAudio();
   std::vector<scene::CWavData> none;
   try {
-    return document_.Save(scene::TheScene(), scene::TheRows(), audio ? &audio->m_sounds : &none);
+    return document_.Save(scene_, rows_, bank_ ? &bank_->m_sounds : &none);
   } catch (const std::exception& e) {
     QMessageBox::warning(messageParent_, QApplication::applicationDisplayName(),
                          QString::fromUtf8(e.what()));

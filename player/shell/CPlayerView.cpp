@@ -14,7 +14,6 @@
 #include "platform/Paths.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPrompt.h"
-#include "scene/Globals.h"
 #include "shell/QtText.h"
 
 namespace {
@@ -31,22 +30,23 @@ bool MoveKeyOf(int key, player::MoveKey& out) {
 }
 }  // namespace
 
-CPlayerView::CPlayerView(QWidget* parent)
-    : CGlHost(parent, scene::TheScene(), scene::TheRows(), engine::ProgramKind::Player) {
+CPlayerView::CPlayerView(QWidget* parent, CPlayerDoc& doc)
+    : CGlHost(parent, doc.Scene(), doc.Rows(), engine::ProgramKind::Player),
+      doc_(doc),
+      sounds_(doc.SoundBank()) {
   setMinimumSize(160, 120);
 }
 
 CPlayerView::~CPlayerView() {
   timer_.stop();
   ReleaseRenderer();
-  engine::audio::TheAudio().reset();
 }
 
 void CPlayerView::OnDeviceCreated() {
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
+  auto& scene = doc_.Scene();
+  auto& rows = doc_.Rows();
   engine::CRenderer& renderer = *Renderer();
-  engine::audio::TheAudio() = std::make_unique<engine::audio::CAudio>();
+  doc_.OpenSoundBank();
   enginePort_ =
       std::make_unique<player::EngineRenderer>(scene, rows, renderer, [this] { update(); });
   playback_ = std::make_unique<player::CPlayback>(
@@ -75,7 +75,7 @@ void CPlayerView::timerEvent(QTimerEvent* event) {
   playback_->Tick();
   doneCurrent();
   // Frame changes are written to the debug output, where tests and authors can follow them.
-  const std::int32_t frame = scene::TheScene().m_frame;
+  const std::int32_t frame = doc_.Scene().m_frame;
   if (frame != lastFrame_) {
     lastFrame_ = frame;
     platform::DebugOutput(u"frame " + platform::FromUtf8(std::to_string(frame)) + u"\n");
@@ -157,6 +157,4 @@ void CPlayerView::OpenAddress(const std::u16string& address) {
   QDesktopServices::openUrl(QUrl(ToQString(address)));
 }
 
-void CPlayerView::OpenPackage(const std::u16string& path) {
-  if (doc_) doc_->Open(path);
-}
+void CPlayerView::OpenPackage(const std::u16string& path) { doc_.Open(path); }

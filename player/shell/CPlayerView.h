@@ -15,10 +15,9 @@ class CPlayerView : public CGlHost,
                     private player::Timer,
                     private player::Opener {
  public:
-  explicit CPlayerView(QWidget* parent);
+  // The view of doc's story; it opens the document's sound bank once it can draw.
+  CPlayerView(QWidget* parent, CPlayerDoc& doc);
   ~CPlayerView() override;
-
-  void SetDocument(CPlayerDoc* doc) { doc_ = doc; }
 
   // The document's update notification.
   void OnUpdate(int hint);
@@ -44,7 +43,7 @@ class CPlayerView : public CGlHost,
   void OpenAddress(const std::u16string& address) override;
   void OpenPackage(const std::u16string& path) override;
 
-  CPlayerDoc* doc_ = nullptr;
+  CPlayerDoc& doc_;
   std::unique_ptr<player::EngineRenderer> enginePort_;
   player::BankSounds sounds_;
   std::unique_ptr<player::CPlayback> playback_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "editor/UndoHistory.h"
 #include "editor/ViewGestures.h"
@@ -220,6 +222,50 @@ TEST_F(ViewGestures, TheCameraRowFollowsTheMouse) {
   editor::Undo(scene_, rows_);
   editor::Undo(scene_, rows_);
   EXPECT_FLOAT_EQ(CameraCell().m_rotation.y, 0.0f);
+}
+
+// Every edit of the selected camera row's cell through the view shows the cell's new values in
+// the coordinate pane at once; a move without a button changes no value and shows nothing (it
+// would replace a value being typed).
+TEST_F(ViewGestures, EveryCameraRowEditShowsTheNewValues) {
+  scene_.m_selectedRow = 0;
+  scene_.m_translateModel.m_faces.clear();
+  // How often the values were shown by a gesture, and whether it changed the camera cell.
+  const auto gesture = [this](const std::function<void()>& run) {
+    view_.MouseMove(20, 20, editor::kMoveNone);  // the pointer where each gesture starts
+    const scene::CMotion before = CameraCell();
+    ports_.valuesShown = 0;
+    run();
+    return std::pair{ports_.valuesShown, CameraCell() != before};
+  };
+  using Press = void (editor::CViewGestures::*)(std::int32_t, std::int32_t);
+  using Release = bool (editor::CViewGestures::*)();
+  const struct {
+    const char* name;  // left walks, middle raises, right turns
+    Press press;
+    Release release;
+  } drags[] = {
+      {"left", &editor::CViewGestures::LButtonDown, &editor::CViewGestures::LButtonUp},
+      {"middle", &editor::CViewGestures::MButtonDown, &editor::CViewGestures::MButtonUp},
+      {"right", &editor::CViewGestures::RButtonDown, &editor::CViewGestures::RButtonUp},
+  };
+  for (const auto& d : drags) {
+    EXPECT_EQ(gesture([&] {
+                (view_.*d.press)(20, 20);
+                view_.MouseMove(30, 10, editor::kMoveNone);
+                (view_.*d.release)();
+              }),
+              std::pair(1, true))
+        << d.name;
+  }
+  EXPECT_EQ(gesture([&] { view_.MouseWheel(120); }), std::pair(1, true));
+  EXPECT_EQ(gesture([&] {
+              view_.KeyDown(editor::WalkKey::Up);
+              view_.Tick();
+              view_.KeyUp(editor::WalkKey::Up);
+            }),
+            std::pair(1, true));
+  EXPECT_EQ(gesture([&] { view_.MouseMove(25, 25, editor::kMoveNone); }), std::pair(0, false));
 }
 
 }  // namespace

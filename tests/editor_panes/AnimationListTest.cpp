@@ -32,7 +32,7 @@ class AnimationListTest : public ::testing::Test {
  protected:
   panetest::PaneScene s;
   std::unique_ptr<CAudio> bank = SilentBank();
-  AnimationList list{s.scene, s.rows, bank.get()};
+  AnimationList list{s.scene, s.rows, bank};
 };
 
 TEST_F(AnimationListTest, AnimationRowListsItsAnimationsAndSelectsTheCellsOne) {
@@ -112,19 +112,6 @@ TEST_F(AnimationListTest, DoubleClickTogglesTheLoopAndRightPressClears) {
   EXPECT_EQ(s.rows[1].m_cells[0].m_animation, u"");
   EXPECT_EQ(s.scene.m_models[1].m_currentAnimation, -1);
   EXPECT_TRUE(s.rows[1].m_cells[0].m_loop);  // clearing leaves the loop flag
-}
-
-TEST_F(AnimationListTest, ClearAndReselectEmptiesTheListUntilTheNextRebuild) {
-  s.scene.m_selectedRow = 1;
-  s.rows[1].SetAnimation(0, u"walk");
-  list.Rebuild();
-  s.scene.m_models[1].m_currentAnimation = -1;
-  list.ClearAndReselect();
-  EXPECT_TRUE(list.Items().empty());
-  EXPECT_EQ(list.Selected(), 0);
-  EXPECT_EQ(s.scene.m_models[1].m_currentAnimation, 0);
-  list.Rebuild();
-  EXPECT_EQ(list.Items().size(), 2u);
 }
 
 TEST_F(AnimationListTest, AClickOnAListLeftBehindByTheStoryChangesNothingAndShowsTheNewOne) {

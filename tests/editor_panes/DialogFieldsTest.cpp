@@ -75,19 +75,31 @@ TEST(DialogFields, SettingsTransferRefusesBadTextsAndTheCommandCorrectsRanges) {
   // The first text that does not parse is named with its message.
   const struct {
     SettingTexts texts;
-    int field;
+    DialogField field;
     std::u16string message;
   } refused[] = {
-      {{u"1.5", u"1000", u"30", u"WAV", u"48", u"1", u"100"}, 1004, u"整数を入力してください。"},
-      {{u"1000", u"", u"30", u"WAV", u"48", u"1", u"100"}, 1005, u"整数を入力してください。"},
-      {{u"1000", u"1000", u"wide", u"WAV", u"48", u"1", u"100"}, 1006, u"数字を入力してください。"},
-      {{u"1000", u"1000", u"30", u"", u"x", u"1", u"100"}, 1008, u"数字を入力してください。"},
-      {{u"1000", u"1000", u"30", u"WAV", u"48", u"", u"100"}, 1009, u"数字を入力してください。"},
-      {{u"1000", u"1000", u"30", u"WAV", u"48", u"1", u"far"}, 1010, u"数字を入力してください。"},
+      {{u"1.5", u"1000", u"30", u"WAV", u"48", u"1", u"100"},
+       DialogField::CameraMoveTime,
+       u"整数を入力してください。"},
+      {{u"1000", u"", u"30", u"WAV", u"48", u"1", u"100"},
+       DialogField::FadeTime,
+       u"整数を入力してください。"},
+      {{u"1000", u"1000", u"wide", u"WAV", u"48", u"1", u"100"},
+       DialogField::FieldOfView,
+       u"数字を入力してください。"},
+      {{u"1000", u"1000", u"30", u"", u"x", u"1", u"100"},
+       DialogField::FontSize,
+       u"数字を入力してください。"},
+      {{u"1000", u"1000", u"30", u"WAV", u"48", u"", u"100"},
+       DialogField::NearClip,
+       u"数字を入力してください。"},
+      {{u"1000", u"1000", u"30", u"WAV", u"48", u"1", u"far"},
+       DialogField::FarClip,
+       u"数字を入力してください。"},
   };
   for (const auto& r : refused) {
     auto result = AcceptSettings(r.texts);
-    ASSERT_TRUE(std::holds_alternative<FieldError>(result)) << r.field;
+    ASSERT_TRUE(std::holds_alternative<FieldError>(result)) << static_cast<int>(r.field);
     EXPECT_EQ(std::get<FieldError>(result).field, r.field);
     EXPECT_EQ(std::get<FieldError>(result).message, r.message);
   }

@@ -14,15 +14,13 @@
 
 #include "editor/CellCommands.h"
 #include "editor/shell/CEditorPane.h"
-#include "editor/shell/panes/CAnimationView.h"
-#include "editor/shell/panes/CCoordinateView.h"
+#include "editor/shell/PaneFactory.h"
 #include "editor/shell/panes/CSettingDialog.h"
-#include "editor/shell/panes/CTimeLineCtrl.h"
-#include "editor/shell/panes/CTimeLineView.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
+#include "editor/shell/timeline/CTimeLineView.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Encoding.h"
 #include "scene/Document.h"
-#include "scene/Globals.h"
 
 namespace {
 
@@ -30,8 +28,15 @@ using editor::shell::CEditorPane;
 
 class HostDocument : public editor::shell::DocumentHost {
  public:
+  scene::DOrezErodoz3O scene;
+  scene::RowList rows;
+  std::unique_ptr<engine::audio::CAudio> bank;
   std::vector<CEditorPane*> panes;
   bool modified = false;
+
+  scene::DOrezErodoz3O& Scene() override { return scene; }
+  scene::RowList& Rows() override { return rows; }
+  const std::unique_ptr<engine::audio::CAudio>& SoundBank() override { return bank; }
 
   void SetModifiedFlag(bool on) override { modified = on; }
   void UpdateAllViews(CEditorPane* sender, int hint) override {
@@ -61,28 +66,30 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Varirer"));
 
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
+  auto document = std::make_unique<HostDocument>();
+  auto& scene = document->scene;
+  auto& rows = document->rows;
   for (const char16_t* name : {u"カメラ", u"少女モデル", u"吹き出しFukidashi", u"背景Background"}) {
     scene::AppendRow(scene, rows, name);
   }
   scene.m_selectedRow = 0;
   // A sound bank that plays nothing: no sound card is needed.
-  engine::audio::TheAudio() = std::make_unique<engine::audio::CAudio>([] {
+  document->bank = std::make_unique<engine::audio::CAudio>([] {
     return engine::audio::OutputStart{nullptr, engine::audio::StartStage::Engine,
                                       engine::audio::kFail};
   });
-  engine::audio::TheAudio()->m_sounds.push_back(engine::audio::MakeStopEntry());
+  document->bank->m_sounds.push_back(engine::audio::MakeStopEntry());
 
-  HostDocument document;
   QWidget window;
   window.setWindowTitle(QStringLiteral("Panes"));
   auto* layout = new QGridLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(5);
-  auto* coordinate = new editor::shell::CCoordinateView(&window, document);
-  auto* timeline = new editor::shell::CTimeLineView(&window, document);
-  auto* animation = new editor::shell::CAnimationView(&window, document);
+  // The panes made and joined as the editor's frame makes them.
+  const editor::shell::PaneSet panes = editor::shell::CreatePanes(&window, &window, *document);
+  auto* coordinate = panes.coordinate;
+  auto* timeline = static_cast<editor::shell::CTimeLineView*>(panes.timeline);
+  auto* animation = panes.animation;
   auto* filler = new QWidget(&window);
   coordinate->setFixedWidth(200);
   animation->setFixedWidth(200);
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
   layout->setRowMinimumHeight(0, 150);
   layout->setRowStretch(0, 0);
   layout->setRowStretch(1, 1);
-  document.panes = {coordinate, timeline, animation};
+  document->panes = panes.panes;
 
   auto* save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &window);
   save->setContext(Qt::ApplicationShortcut);
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
 
   window.setGeometry(0, 0, 1000, 600);
   window.show();
-  document.UpdateAllViews(nullptr, editor::shell::kHintOpened);
+  document->UpdateAllViews(nullptr, editor::shell::kHintOpened);
   QTimer::singleShot(500, [&] {
     auto* grid = timeline->Control()->viewport();
     Report("grid", grid, QPoint(0, 0));
@@ -138,7 +145,5 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
   });
-  const int status = app.exec();
-  engine::audio::TheAudio().reset();
-  return status;
+  return app.exec();
 }

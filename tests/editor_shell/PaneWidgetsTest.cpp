@@ -10,10 +10,10 @@
 #include <QMouseEvent>
 #include <memory>
 
+#include "editor/shell/PaneFactory.h"
 #include "editor/shell/panes/CAnimationView.h"
 #include "editor/shell/panes/CCoordinateView.h"
 #include "engine/audio/CAudio.h"
-#include "scene/Globals.h"
 
 namespace {
 
@@ -32,7 +32,13 @@ QApplication& App() {
 }
 
 struct RecordingDocument : editor::shell::DocumentHost {
+  scene::DOrezErodoz3O scene;
+  scene::RowList rows;
+  std::unique_ptr<engine::audio::CAudio> bank;
   int modified = 0;
+  scene::DOrezErodoz3O& Scene() override { return scene; }
+  scene::RowList& Rows() override { return rows; }
+  const std::unique_ptr<engine::audio::CAudio>& SoundBank() override { return bank; }
   void SetModifiedFlag(bool on) override { modified += on ? 1 : 0; }
   void UpdateAllViews(CEditorPane*, int) override {}
   std::filesystem::path DocumentFolder() const override { return {}; }
@@ -40,16 +46,14 @@ struct RecordingDocument : editor::shell::DocumentHost {
   void AddSoundFiles(const std::vector<std::filesystem::path>&) override {}
 };
 
-// The process-wide story: the camera, a model "A" with two animations and keys at frames 0 and
+// The document's story: the camera, a model "A" with two animations and keys at frames 0 and
 // 1, and a balloon row; a sound bank of two sounds without an output.
 class PaneWidgets : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    auto& scene = scene::TheScene();
-    auto& rows = scene::TheRows();
-    scene.ResetScene();
-    rows.clear();
+    auto& scene = document_.scene;
+    auto& rows = document_.rows;
     for (const char16_t* name : {u"Camera", u"A", u"Fukidashi"}) {
       scene::AppendRow(scene, rows, name);
       scene.m_models.emplace_back();
@@ -66,17 +70,23 @@ class PaneWidgets : public ::testing::Test {
     scene.m_frame = 0;
     scene.m_selectedRow = 1;
 
+    document_.bank = SilentBank({u"Door.wav", u"Bell.wav"});
+  }
+
+  // A sound bank without an output holding the given sounds and the stop entry.
+  static std::unique_ptr<engine::audio::CAudio> SilentBank(
+      std::initializer_list<const char16_t*> sounds) {
     auto bank = std::make_unique<engine::audio::CAudio>([] {
       return engine::audio::OutputStart{nullptr, engine::audio::StartStage::Engine,
                                         engine::audio::kFail};
     });
-    for (const char16_t* sound : {u"Door.wav", u"Bell.wav"}) {
+    for (const char16_t* sound : sounds) {
       scene::CWavData entry;
       entry.m_name = sound;
       bank->m_sounds.push_back(entry);
     }
     bank->m_sounds.push_back(engine::audio::MakeStopEntry());
-    engine::audio::TheAudio() = std::move(bank);
+    return bank;
   }
 
   static void FocusOut(QWidget* box, Qt::FocusReason reason) {
@@ -101,15 +111,15 @@ TEST_F(PaneWidgets, TheCoordinatePaneShowsTheCurrentCellAfterEveryUpdate) {
   // An undo, a frame step, an open or a paste moves the current cell; the boxes follow it
   // whatever the hint, and leaving a box without typing writes nothing.
   for (const int hint : {editor::shell::kHintOpened, editor::shell::kHintImported}) {
-    scene::TheScene().m_frame = scene::TheScene().m_frame == 0 ? 1 : 0;
+    document_.scene.m_frame = document_.scene.m_frame == 0 ? 1 : 0;
     pane.OnUpdate(nullptr, hint);
-    EXPECT_EQ(x->text(), scene::TheScene().m_frame == 1 ? QStringLiteral("7.000000")
-                                                       : QStringLiteral("1.000000"))
+    EXPECT_EQ(x->text(), document_.scene.m_frame == 1 ? QStringLiteral("7.000000")
+                                                      : QStringLiteral("1.000000"))
         << hint;
     FocusOut(x, Qt::TabFocusReason);
   }
   EXPECT_EQ(document_.modified, 0);
-  EXPECT_EQ(scene::TheRows()[1].GetMotion(1).m_position.x, 7.0f);
+  EXPECT_EQ(document_.rows[1].GetMotion(1).m_position.x, 7.0f);
 }
 
 TEST_F(PaneWidgets, ATypedValueIsTakenOnReturnOrWhenTheBoxIsLeftForAnotherControl) {
@@ -118,7 +128,7 @@ TEST_F(PaneWidgets, ATypedValueIsTakenOnReturnOrWhenTheBoxIsLeftForAnotherContro
   auto* y = pane.findChild<QLineEdit*>(QStringLiteral("coordinateY"));
   ASSERT_TRUE(x && y);
   pane.OnUpdate(nullptr, editor::shell::kHintSelectionChanged);
-  auto& rows = scene::TheRows();
+  auto& rows = document_.rows;
 
   // A menu or another window taking the keyboard is no leaving of the box.
   Type(x, QStringLiteral("12.5abc"));
@@ -143,8 +153,8 @@ TEST_F(PaneWidgets, ATypedValueIsTakenOnReturnOrWhenTheBoxIsLeftForAnotherContro
 }
 
 TEST_F(PaneWidgets, AClickOnAnAnimationListTheStoryChangedUnderShowsTheNewListInstead) {
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
+  auto& scene = document_.scene;
+  auto& rows = document_.rows;
   scene.m_selectedRow = 2;  // the balloon row: the sound list
   editor::shell::CAnimationView list(nullptr, document_);
   list.resize(200, 300);
@@ -170,6 +180,28 @@ TEST_F(PaneWidgets, AClickOnAnAnimationListTheStoryChangedUnderShowsTheNewListIn
   QCoreApplication::sendEvent(list.viewport(), &again);
   EXPECT_EQ(rows[1].CellOrDefault(0).m_animation, u"walk");
   EXPECT_EQ(document_.modified, 1);
+}
+
+// The settings command reads the sound bank again from the new sound folder: the sound list
+// shows the new bank at once, with the cell's sound selected, instead of staying empty until the
+// next click elsewhere.
+TEST_F(PaneWidgets, TheSoundListShowsTheBankReadAgainBySettings) {
+  auto& scene = document_.scene;
+  scene.m_selectedRow = 2;  // the balloon row: the sound list
+  QWidget window;
+  const editor::shell::PaneSet panes = editor::shell::CreatePanes(&window, &window, document_);
+  auto* list = static_cast<editor::shell::CAnimationView*>(panes.animation);
+  list->OnUpdate(nullptr, editor::shell::kHintSelectionChanged);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+
+  document_.rows[2].SetSound(0, u"Rain.wav");
+  document_.bank = SilentBank({u"Rain.wav"});
+  panes.soundsReloaded();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Rain.wav"));
+  EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("停止"));
+  ASSERT_NE(list->currentItem(), nullptr);
+  EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("Rain.wav"));
 }
 
 }  // namespace

@@ -8,21 +8,13 @@
 
 #include "editor/SoundImport.h"
 #include "editor/shell/panes/PaneText.h"
-#include "engine/audio/CAudio.h"
-#include "scene/Globals.h"
 
 namespace editor::shell {
-
-namespace {
-CAnimationView* g_current = nullptr;
-}
-
-CAnimationView* CAnimationView::Current() { return g_current; }
 
 CAnimationView::CAnimationView(QWidget* parent, DocumentHost& document)
     : QTreeWidget(parent),
       m_document(document),
-      m_list(scene::TheScene(), scene::TheRows(), engine::audio::TheAudio().get()) {
+      m_list(document.Scene(), document.Rows(), document.SoundBank()) {
   setObjectName(QStringLiteral("AnimationView"));
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -34,15 +26,7 @@ CAnimationView::CAnimationView(QWidget* parent, DocumentHost& document)
   header()->setStretchLastSection(false);
   header()->setSectionsClickable(false);
   setColumnCount(0);
-  g_current = this;
 }
-
-CAnimationView::~CAnimationView() {
-  if (g_current == this) g_current = nullptr;
-  engine::audio::TheAudio().reset();
-}
-
-void CAnimationView::UseCurrentBank() { m_list.SetAudio(engine::audio::TheAudio().get()); }
 
 void CAnimationView::ShowItems() {
   clear();
@@ -65,7 +49,6 @@ void CAnimationView::ShowSelection() {
 }
 
 void CAnimationView::Rebuild() {
-  UseCurrentBank();
   m_list.Rebuild();
   const auto& columns = m_list.Columns();
   setColumnCount(static_cast<int>(columns.size()));
@@ -79,15 +62,7 @@ void CAnimationView::Rebuild() {
   ShowSelection();
 }
 
-void CAnimationView::ClearAndReselect() {
-  UseCurrentBank();
-  m_list.ClearAndReselect();
-  clear();
-  ShowSelection();
-}
-
 void CAnimationView::SelectCurrentItem() {
-  UseCurrentBank();
   m_list.SelectCurrentItem();
   ShowSelection();
 }
@@ -120,7 +95,6 @@ bool CAnimationView::ShowIfOutOfDate() {
 }
 
 void CAnimationView::mousePressEvent(QMouseEvent* event) {
-  UseCurrentBank();
   const int index = ItemAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
     if (ShowIfOutOfDate()) return;
@@ -143,7 +117,6 @@ void CAnimationView::mousePressEvent(QMouseEvent* event) {
 
 void CAnimationView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  UseCurrentBank();
   if (ShowIfOutOfDate()) return;
   m_list.ToggleLoop(ItemAt(event->position().toPoint()));
   m_document.SetModifiedFlag(true);

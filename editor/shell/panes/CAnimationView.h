@@ -15,14 +15,10 @@ class CAnimationView : public QTreeWidget, public CEditorPane {
 
  public:
   CAnimationView(QWidget* parent, DocumentHost& document);
-  // The sound bank goes with the list.
-  ~CAnimationView() override;
 
-  // The list of the running editor (the last one made), or null.
-  static CAnimationView* Current();
-
-  // After the settings command: the items go, the current item is selected again.
-  void ClearAndReselect();
+  // Lists the selected row's animations or the sounds of the document's bank again, with the
+  // cell's item selected (after every update, and after the settings read the sounds again).
+  void Rebuild();
   // Selects the item the selected cell names (and starts its animation).
   void SelectCurrentItem();
   void OnUpdate(CEditorPane* sender, int hint) override;
@@ -34,11 +30,9 @@ class CAnimationView : public QTreeWidget, public CEditorPane {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void Rebuild();
   void ShowItems();
   void ShowSelection();
   int ItemAt(const QPoint& point) const;
-  void UseCurrentBank();
   // A list the story has changed under (an undo, a removed model, a new sound bank) is shown
   // again instead of taking the click; true then.
   bool ShowIfOutOfDate();

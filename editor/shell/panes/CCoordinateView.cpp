@@ -8,18 +8,11 @@
 #include "editor/panes/SelectedValues.h"
 #include "editor/shell/panes/PaneLook.h"
 #include "editor/shell/panes/PaneText.h"
-#include "scene/Globals.h"
 
 namespace editor::shell {
 
-namespace {
-CCoordinateView* g_current = nullptr;
-}
-
-CCoordinateView* CCoordinateView::Current() { return g_current; }
-
 CCoordinateView::CCoordinateView(QWidget* parent, DocumentHost& document)
-    : QWidget(parent), m_document(document) {
+    : QWidget(parent), m_document(document), m_scene(document.Scene()), m_rows(document.Rows()) {
   setObjectName(QStringLiteral("CoordinateView"));
   // Check boxes 1009-1011 beside edit boxes 1001, 1002, 1004: 7 and 25 dialog units from the
   // left, 24 units from row to row.
@@ -42,27 +35,19 @@ CCoordinateView::CCoordinateView(QWidget* parent, DocumentHost& document)
     connect(m_axes[axis], &QCheckBox::clicked, this, [this, axis] { OnAxis(axis); });
   }
   layout->setRowStretch(3, 1);
-  // Every axis starts enabled.
-  auto& enabled = scene::TheScene().m_axisEnabled;
   for (int axis = 0; axis < 3; ++axis) {
-    enabled[static_cast<std::size_t>(axis)] = true;
-    m_axes[axis]->setChecked(true);
+    m_axes[axis]->setChecked(m_scene.m_axisEnabled[static_cast<std::size_t>(axis)]);
   }
-  g_current = this;
-}
-
-CCoordinateView::~CCoordinateView() {
-  if (g_current == this) g_current = nullptr;
 }
 
 void CCoordinateView::OnAxis(int axis) {
-  auto& enabled = scene::TheScene().m_axisEnabled[static_cast<std::size_t>(axis)];
+  auto& enabled = m_scene.m_axisEnabled[static_cast<std::size_t>(axis)];
   enabled = !enabled;
   m_axes[axis]->setChecked(enabled);
 }
 
 void CCoordinateView::ShowSelectedValues() {
-  const auto values = panes::SelectedValues(scene::TheScene(), scene::TheRows());
+  const auto values = panes::SelectedValues(m_scene, m_rows);
   const float components[] = {values ? values->x : 0, values ? values->y : 0,
                               values ? values->z : 0};
   for (int axis = 0; axis < 3; ++axis) {
@@ -77,10 +62,8 @@ void CCoordinateView::OnUpdate(CEditorPane*, int) { ShowSelectedValues(); }
 void CCoordinateView::TakeValue(int axis) {
   QLineEdit* edit = m_edits[axis];
   if (!edit->isModified()) return;  // nothing typed since the values were shown
-  auto& scene = scene::TheScene();
-  auto& rows = scene::TheRows();
-  const bool cellSelected = panes::SelectedValues(scene, rows).has_value();
-  panes::TakeTypedValue(scene, rows, axis, FromQString(edit->text()));
+  const bool cellSelected = panes::SelectedValues(m_scene, m_rows).has_value();
+  panes::TakeTypedValue(m_scene, m_rows, axis, FromQString(edit->text()));
   if (cellSelected) m_document.SetModifiedFlag(true);
   ShowSelectedValues();
 }

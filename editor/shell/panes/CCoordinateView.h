@@ -16,11 +16,8 @@ class CCoordinateView : public QWidget, public CEditorPane {
   Q_OBJECT
 
  public:
+  // The check boxes show the story's enabled axes as they are.
   CCoordinateView(QWidget* parent, DocumentHost& document);
-  ~CCoordinateView() override;
-
-  // The pane of the running editor (the last one made), or null.
-  static CCoordinateView* Current();
 
   // Writes the selected values into the boxes ("%f"); empty boxes while no cell is selected.
   void ShowSelectedValues();
@@ -35,6 +32,8 @@ class CCoordinateView : public QWidget, public CEditorPane {
   void TakeValue(int axis);
 
   DocumentHost& m_document;
+  scene::DOrezErodoz3O& m_scene;
+  scene::RowList& m_rows;
   std::array<QCheckBox*, 3> m_axes{};
   std::array<QLineEdit*, 3> m_edits{};
 };

@@ -23,18 +23,21 @@ CSettingDialog::CSettingDialog(QWidget* parent, const std::filesystem::path& doc
   setModal(true);
   const auto texts = panes::ToSettingTexts(values);
   const struct {
+    panes::DialogField field;
     const char* label;
     const std::u16string& text;
     const char* unit;
     bool digitsOnly;
   } fields[] = {
-      {"カメラ移動時間", texts.cameraMoveTime, "ミリ秒 (1000～)", true},
-      {"フェード時間", texts.fadeTime, "ミリ秒 (1000～)", true},
-      {"視野角", texts.fieldOfView, "度 (0～180)", true},
-      {"サウンドフォルダ", texts.soundFolder, "現在のドキュメントから見た相対パス", false},
-      {"フォントサイズ", texts.fontSize, "px(10～)", false},
-      {"ニアクリッピング", texts.nearClip, "", false},
-      {"ファークリッピング", texts.farClip, "", false},
+      {panes::DialogField::CameraMoveTime, "カメラ移動時間", texts.cameraMoveTime,
+       "ミリ秒 (1000～)", true},
+      {panes::DialogField::FadeTime, "フェード時間", texts.fadeTime, "ミリ秒 (1000～)", true},
+      {panes::DialogField::FieldOfView, "視野角", texts.fieldOfView, "度 (0～180)", true},
+      {panes::DialogField::SoundFolder, "サウンドフォルダ", texts.soundFolder,
+       "現在のドキュメントから見た相対パス", false},
+      {panes::DialogField::FontSize, "フォントサイズ", texts.fontSize, "px(10～)", false},
+      {panes::DialogField::NearClip, "ニアクリッピング", texts.nearClip, "", false},
+      {panes::DialogField::FarClip, "ファークリッピング", texts.farClip, "", false},
   };
   auto* grid = new QGridLayout;
   auto* digits =
@@ -47,10 +50,13 @@ CSettingDialog::CSettingDialog(QWidget* parent, const std::filesystem::path& doc
     grid->addWidget(new QLabel(QString::fromUtf8(field.label), this), i, 0);
     grid->addWidget(edit, i, 1);
     grid->addWidget(new QLabel(QString::fromUtf8(field.unit), this), i, 2);
-    m_edits[static_cast<std::size_t>(i)] = edit;
+    m_edits[static_cast<std::size_t>(i)] = {field.field, edit};
   }
-  if (!documentFolder.empty()) {
-    m_edits[3]->setToolTip(QString::fromStdString(documentFolder.string()));
+  for (const auto& [field, edit] : m_edits) {
+    // The sound folder is relative to the document's folder, shown when the box is pointed at.
+    if (field == panes::DialogField::SoundFolder && !documentFolder.empty()) {
+      edit->setToolTip(QString::fromStdString(documentFolder.string()));
+    }
   }
 
   auto* buttons = new QDialogButtonBox(this);
@@ -72,13 +78,17 @@ void CSettingDialog::accept() {
   std::u16string* targets[] = {&texts.cameraMoveTime, &texts.fadeTime, &texts.fieldOfView,
                                &texts.soundFolder,    &texts.fontSize, &texts.nearClip,
                                &texts.farClip};
-  for (std::size_t i = 0; i < m_edits.size(); ++i) *targets[i] = FromQString(m_edits[i]->text());
+  for (std::size_t i = 0; i < m_edits.size(); ++i) {
+    *targets[i] = FromQString(m_edits[i].second->text());
+  }
   auto result = panes::AcceptSettings(texts);
   if (auto* error = std::get_if<panes::FieldError>(&result)) {
     ShowFieldMessage(this, ToQString(error->message));
-    QLineEdit* edit = m_edits[static_cast<std::size_t>(error->field - 1004)];
-    edit->setFocus();
-    edit->selectAll();
+    for (const auto& [field, edit] : m_edits) {
+      if (field != error->field) continue;
+      edit->setFocus();
+      edit->selectAll();
+    }
     return;
   }
   m_values = std::get<editor::SettingValues>(result);

@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "editor/SettingValues.h"
+#include "editor/panes/DialogFields.h"
 
 class QLineEdit;
 
@@ -25,8 +27,8 @@ class CSettingDialog : public QDialog {
 
  private:
   editor::SettingValues m_values;
-  // Edit boxes 1004 to 1010.
-  std::array<QLineEdit*, 7> m_edits{};
+  // Edit boxes 1004 to 1010, each with the field it holds.
+  std::array<std::pair<panes::DialogField, QLineEdit*>, 7> m_edits{};
 };
 
 }  // namespace editor::shell

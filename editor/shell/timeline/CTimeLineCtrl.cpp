@@ -1,15 +1,14 @@
-#include "editor/shell/panes/CTimeLineCtrl.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "editor/shell/panes/GridReplay.h"
+#include "editor/shell/timeline/GridReplay.h"
 #include "editor/shell/panes/PaneLook.h"
 #include "editor/shell/panes/PaneText.h"
 #include "editor/timeline/GridPaint.h"
-#include "scene/Globals.h"
 
 namespace editor::shell {
 
@@ -35,9 +34,10 @@ std::optional<timeline::MouseButton> ButtonOf(Qt::MouseButton button) {
 
 }  // namespace
 
-CTimeLineCtrl::CTimeLineCtrl(QWidget* parent, timeline::TimeLineGrid& grid,
+CTimeLineCtrl::CTimeLineCtrl(QWidget* parent, const scene::DOrezErodoz3O& scene,
+                             const scene::RowList& rows, timeline::TimeLineGrid& grid,
                              timeline::TimeLineMouse& mouse)
-    : QAbstractScrollArea(parent), m_grid(grid), m_mouse(mouse) {
+    : QAbstractScrollArea(parent), m_scene(scene), m_rows(rows), m_grid(grid), m_mouse(mouse) {
   setObjectName(QStringLiteral("TimeLine"));
   setWindowTitle(QStringLiteral("TimeLine"));
   setFrameShape(QFrame::NoFrame);
@@ -99,7 +99,7 @@ void CTimeLineCtrl::OnScrollAction(bool horizontal, int action) {
 }
 
 void CTimeLineCtrl::UpdateScrollRanges() {
-  m_grid.UpdateScrollRanges(scene::TheScene(), scene::TheRows(), width(), height());
+  m_grid.UpdateScrollRanges(m_scene, m_rows, width(), height());
   SyncScrollBars();
 }
 
@@ -123,8 +123,8 @@ void CTimeLineCtrl::paintEvent(QPaintEvent*) {
   timeline::SystemColors colors;
   colors.highlight = ToRgb(palette().color(QPalette::Active, QPalette::Highlight));
   colors.buttonFace = ToRgb(palette().color(QPalette::Active, QPalette::Button));
-  const auto plan = timeline::PlanGridPaint(scene::TheScene(), scene::TheRows(), m_grid,
-                                            size.width(), size.height(), colors);
+  const auto plan =
+      timeline::PlanGridPaint(m_scene, m_rows, m_grid, size.width(), size.height(), colors);
   {
     QPainter offscreen(&m_image);
     offscreen.setFont(GridFont());

@@ -1,4 +1,4 @@
-#include "editor/shell/panes/GridReplay.h"
+#include "editor/shell/timeline/GridReplay.h"
 
 #include <QFontMetrics>
 

@@ -1,24 +1,20 @@
-#include "editor/shell/panes/CTimeLineView.h"
+#include "editor/shell/timeline/CTimeLineView.h"
 
 #include <QResizeEvent>
 
-#include "editor/shell/panes/CAnimationView.h"
-#include "editor/shell/panes/CCoordinateView.h"
 #include "editor/shell/panes/CJavaScriptDialog.h"
-#include "editor/shell/panes/CTimeLineCtrl.h"
 #include "editor/shell/panes/CWordsDialog.h"
-#include "scene/Globals.h"
+#include "editor/shell/timeline/CTimeLineCtrl.h"
+#include "scene/RowList.h"
 
 namespace editor::shell {
 
 CTimeLineView::CTimeLineView(QWidget* parent, DocumentHost& document)
-    : QWidget(parent), m_document(document) {
+    : QWidget(parent), m_document(document), m_scene(document.Scene()), m_rows(document.Rows()) {
   setObjectName(QStringLiteral("TimeLineView"));
   timeline::TimeLinePorts& ports = *this;
-  m_mouse =
-      std::make_unique<timeline::TimeLineMouse>(scene::TheScene(), scene::TheRows(), m_grid, ports);
-  m_control = new CTimeLineCtrl(this, m_grid, *m_mouse);
-  scene::TheScene().m_frameCount = timeline::kPaneFrameCount;
+  m_mouse = std::make_unique<timeline::TimeLineMouse>(m_scene, m_rows, m_grid, ports);
+  m_control = new CTimeLineCtrl(this, m_scene, m_rows, m_grid, *m_mouse);
 }
 
 CTimeLineView::~CTimeLineView() = default;
@@ -29,7 +25,7 @@ void CTimeLineView::resizeEvent(QResizeEvent* event) {
 }
 
 void CTimeLineView::OnUpdate(CEditorPane*, int) {
-  scene::UpdateVisibility(scene::TheScene(), scene::TheRows());
+  scene::UpdateVisibility(m_scene, m_rows);
   m_control->UpdateScrollRanges();
   m_control->Repaint();
 }
@@ -42,11 +38,11 @@ void CTimeLineView::ScrollBarsMoved() { m_control->SyncScrollBars(); }
 void CTimeLineView::SetCapture(bool) {}
 
 void CTimeLineView::SelectInAnimationList() {
-  if (auto* list = CAnimationView::Current()) list->SelectCurrentItem();
+  if (m_selectInAnimationList) m_selectInAnimationList();
 }
 
 void CTimeLineView::ShowSelectedValues() {
-  if (auto* pane = CCoordinateView::Current()) pane->ShowSelectedValues();
+  if (m_showSelectedValues) m_showSelectedValues();
 }
 
 void CTimeLineView::SetModified() { m_document.SetModifiedFlag(true); }

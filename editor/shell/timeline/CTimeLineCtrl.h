@@ -13,7 +13,9 @@ class CTimeLineCtrl : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  CTimeLineCtrl(QWidget* parent, timeline::TimeLineGrid& grid, timeline::TimeLineMouse& mouse);
+  // The grid of the story in scene and rows.
+  CTimeLineCtrl(QWidget* parent, const scene::DOrezErodoz3O& scene, const scene::RowList& rows,
+                timeline::TimeLineGrid& grid, timeline::TimeLineMouse& mouse);
 
   // Recomputes the scroll ranges from the window's size and the story, and sets both bars.
   void UpdateScrollRanges();
@@ -34,6 +36,8 @@ class CTimeLineCtrl : public QAbstractScrollArea {
  private:
   void OnScrollAction(bool horizontal, int action);
 
+  const scene::DOrezErodoz3O& m_scene;
+  const scene::RowList& m_rows;
   timeline::TimeLineGrid& m_grid;
   timeline::TimeLineMouse& m_mouse;
   QImage m_image;
