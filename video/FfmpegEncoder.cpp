@@ -151,7 +151,7 @@ void FfmpegEncoder::Feed(Stream& stream, int pipe) {
     // A picture's buffer goes back to be filled again; at most as many as the queue holds.
     if (pictures) {
       std::lock_guard lock(stream.mutex);
-      if (stream.spares.size() <= stream.limit) stream.spares.push_back(std::move(bytes));
+      if (stream.spares.size() < stream.limit) stream.spares.push_back(std::move(bytes));
     }
   }
   process_.Close(pipe);
