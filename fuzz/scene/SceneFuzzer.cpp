@@ -11,10 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "gpu/headless/HeadlessDevice.h"
+#include "fuzz/support/FuzzScene.h"
 #include "import/SceneFileReader.h"
 #include "platform/Encoding.h"
-#include "platform/Messages.h"
 #include "scene/DOrezErodoz3O.h"
 
 namespace {
@@ -40,12 +39,7 @@ const std::filesystem::path& Folder() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static scene::DOrezErodoz3O* scene = [] {
-    platform::SetMessageHandler([](std::u16string_view) {});
-    auto* s = new scene::DOrezErodoz3O;
-    s->m_device = std::make_shared<gpu::HeadlessDevice>();
-    return s;
-  }();
+  scene::DOrezErodoz3O& scene = fuzzsupport::FuzzScene();
   if (size < 2) return 0;
   const std::filesystem::path file = Folder() / kNames[data[0] % kNames.size()];
   {
@@ -61,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.framesPerAnimation = 600;
   limits.animationMatrices = 100'000;
   limits.nodes = 10'000;
-  scene->ResetScene();
-  scene->m_models.emplace_back();
+  scene.ResetScene();
+  scene.m_models.emplace_back();
   std::string reason;
-  importer::ReadSceneFile(*scene, platform::FromUtf8(file.string()), scene->m_models.back(),
+  importer::ReadSceneFile(scene, platform::FromUtf8(file.string()), scene.m_models.back(),
                           &reason, limits);
   std::filesystem::remove(file);
   return 0;
