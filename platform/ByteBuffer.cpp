@@ -2,9 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "platform/PieceWork.h"
 
 namespace platform {
 
@@ -106,5 +110,21 @@ void FreeBulk(void* p, std::size_t bytes) noexcept {
 }
 
 void ReleaseKeptBulk() noexcept { Kept().Release(); }
+
+void FaultInBulk(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr || bytes < kBulkThreshold) return;
+  // Pieces of whole huge pages; the buffer starts on one.
+  constexpr std::size_t kPiece = 4 * kHugePage;
+  const std::size_t count = (bytes - 1) / kPiece + 1;
+  auto* base = static_cast<std::uint8_t*>(p);
+  try {
+    ForEachPiece(count, [&](std::size_t i) {
+      const std::size_t at = i * kPiece;
+      // Fails on kernels without it, which then fault the pages in as they are written.
+      ::madvise(base + at, std::min(kPiece, bytes - at), MADV_POPULATE_WRITE);
+    });
+  } catch (...) {
+  }
+}
 
 }  // namespace platform

@@ -21,6 +21,11 @@ void FreeBulk(void* p, std::size_t bytes) noexcept;
 // Hands the kept blocks back to the system now: for measuring a first allocation, or for a
 // program about to need its memory elsewhere.
 void ReleaseKeptBulk() noexcept;
+// Faults in the pages of bytes at p, a buffer from AllocateBulk, on several cores at once. For a
+// fresh buffer about to be written all over at once (each piece of a column-stored image touches
+// every row), whose pages the kernel would otherwise zero one after another as the first writes
+// reach them. Pages already in place are left as they are. Best effort.
+void FaultInBulk(void* p, std::size_t bytes) noexcept;
 
 template <typename T>
 struct BulkAllocator {

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <system_error>
 
 #include "platform/Encoding.h"
+#include "platform/PieceWork.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the archive copies little-endian values straight from memory");
@@ -95,6 +97,69 @@ void CArchive::ReadFromFile(std::uint8_t* to, std::size_t size) {
   }
 }
 
+void CArchive::ReadFromFileAt(std::uint8_t* to, std::size_t size, std::size_t at) const {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd_, to, size, static_cast<off_t>(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "cannot read " + path_);
+    }
+    if (n == 0) {
+      // The file became shorter than it was when it was opened.
+      throw ArchiveError(ArchiveError::Kind::EndOfFile, at,
+                         "file ends early: " + std::to_string(size) +
+                             " bytes missing at offset " + std::to_string(at));
+    }
+    to += n;
+    at += static_cast<std::size_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void CArchive::SkipInFile(std::size_t size) {
+  windowStart_ += pos_ + size;
+  pos_ = end_ = 0;
+  if (::lseek(fd_, static_cast<off_t>(windowStart_), SEEK_SET) < 0) {
+    ThrowErrno(errno, "cannot read " + path_);
+  }
+}
+
+void CArchive::TakePieces(std::size_t size, std::size_t piece, const PieceUse& use) {
+  if (size == 0) return;
+  Require(size);
+  piece = std::max<std::size_t>(piece, 1);
+  const std::size_t count = (size - 1) / piece + 1;
+  const auto bytesOf = [&](std::size_t i) { return std::min(piece, size - i * piece); };
+  if (fd_ < 0 || count == 1) {
+    // From memory, or one piece through the window.
+    const std::uint8_t* block = Take(size);
+    platform::ForEachPiece(count,
+                           [&](std::size_t i) { use(block + i * piece, i * piece, bytesOf(i)); });
+    return;
+  }
+  // Each thread reads a piece from the file into a buffer, which stays in its cache while use
+  // works on it; the buffers go round between the threads.
+  const std::size_t start = Offset();
+  SkipInFile(size);
+  std::mutex lock;
+  std::vector<platform::ByteBuffer> spare;
+  platform::ForEachPiece(count, [&](std::size_t i) {
+    platform::ByteBuffer buffer;
+    {
+      const std::lock_guard guard(lock);
+      if (!spare.empty()) {
+        buffer = std::move(spare.back());
+        spare.pop_back();
+      }
+    }
+    buffer.resize(bytesOf(i));
+    ReadFromFileAt(buffer.data(), buffer.size(), start + i * piece);
+    use(buffer.data(), i * piece, buffer.size());
+    const std::lock_guard guard(lock);
+    spare.push_back(std::move(buffer));
+  });
+}
+
 void CArchive::Fill(std::size_t size) {
   // Keep the unread bytes, moved to the front, and read as much more as the window holds.
   const std::size_t kept = end_ - pos_;
@@ -136,6 +201,23 @@ std::uint8_t* CArchive::AppendSpace(std::size_t size) {
   }
   buffer_.resize(at + size);
   return buffer_.data() + at;
+}
+
+void CArchive::AppendPieces(std::size_t size, std::size_t piece, const PieceFill& fill) {
+  if (size == 0) return;
+  piece = std::max<std::size_t>(piece, 1);
+  const std::size_t count = (size - 1) / piece + 1;
+  // With a sink, enough pieces at a time for every thread to make a few.
+  const std::size_t group = sink_ ? std::max<std::size_t>(1, (8 << 20) / piece) : count;
+  for (std::size_t first = 0; first < count; first += group) {
+    const std::size_t last = std::min(count, first + group);
+    const std::size_t start = first * piece;
+    std::uint8_t* to = AppendSpace(std::min(size, last * piece) - start);
+    platform::ForEachPiece(last - first, [&](std::size_t i) {
+      const std::size_t offset = (first + i) * piece;
+      fill(to + (offset - start), offset, std::min(piece, size - offset));
+    });
+  }
 }
 
 void CArchive::Require(std::size_t size) const {
@@ -190,6 +272,16 @@ void CArchive::IoBytes(std::uint8_t* data, std::size_t size) {
     sink_(data, size);
   } else if (storing_) {
     std::memcpy(AppendSpace(size), data, size);
+  } else if (fd_ >= 0 && size >= 2 * kBlockPieceBytes) {
+    // Straight from the file into place, in pieces on several threads.
+    Require(size);
+    const std::size_t start = Offset();
+    SkipInFile(size);
+    const std::size_t count = (size - 1) / kBlockPieceBytes + 1;
+    platform::ForEachPiece(count, [&](std::size_t i) {
+      const std::size_t at = i * kBlockPieceBytes;
+      ReadFromFileAt(data + at, std::min(kBlockPieceBytes, size - at), start + at);
+    });
   } else if (fd_ >= 0 && size > end_ - pos_) {
     // What the window holds, then the rest straight from the file into place.
     Require(size);

@@ -93,17 +93,35 @@ class CArchive {
   void Flush();
   // The buffer size at which a storing archive with a sink flushes.
   static constexpr std::size_t kFlushBytes = 1 << 20;
+  // Makes one piece of a block stored in pieces: fills size bytes at data, which start at offset
+  // in the block.
+  using PieceFill = std::function<void(std::uint8_t* data, std::size_t offset, std::size_t size)>;
+  // Storing: appends size bytes made by fill in pieces of piece bytes (the last may be shorter).
+  // Pieces are made on several threads at once, in no set order, so fill must be safe to run on
+  // different pieces at the same time; with a sink, a few pieces at a time pass through the
+  // buffer. An exception from fill is rethrown here once every thread has stopped.
+  void AppendPieces(std::size_t size, std::size_t piece, const PieceFill& fill);
   // Loading: returns a pointer to the next size bytes and moves past them. The pointer stays
   // valid until the next loading call.
   const std::uint8_t* Take(std::size_t size);
   // The window size of an archive that loads from a file: items up to this size are taken
   // from one read.
   static constexpr std::size_t kWindowBytes = 1 << 20;
-  // Loading: the size of the pieces in which pixels stored column by column are taken. Each
-  // piece is turned into rows while it is still in the cache; the more columns it holds, the
-  // longer the run each image row receives, which memory writes faster than short scattered
-  // ones. The window grows to this size for the rest of the read.
+  // Receives one piece of a block taken in pieces: its bytes, and where they start in the block.
+  using PieceUse =
+      std::function<void(const std::uint8_t* data, std::size_t offset, std::size_t size)>;
+  // Loading: hands the next size bytes to use in pieces of piece bytes (the last may be shorter)
+  // and moves past them. A block of two pieces or more is read and handed over on several
+  // threads at once, in no set order, so use must be safe to run on different pieces at the same
+  // time. An exception from use or from the read is rethrown here once every thread has stopped.
+  void TakePieces(std::size_t size, std::size_t piece, const PieceUse& use);
+  // The size of the pieces in which pixels stored column by column are taken. Each piece is
+  // turned into rows while it is still in the cache; the more columns it holds, the longer the
+  // run each image row receives, which memory writes faster than short scattered ones.
   static constexpr std::size_t kColumnPieceBytes = 4 << 20;
+  // Loading from a file: blocks read straight into their buffers (samples, vertex lists) are
+  // read in pieces of this size on several threads once they are two pieces long.
+  static constexpr std::size_t kBlockPieceBytes = 2 << 20;
 
   std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
   std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }
@@ -122,6 +140,12 @@ class CArchive {
   void Fill(std::size_t size);
   // Loading from a file: reads exactly size bytes at to; EndOfFile when the file ends first.
   void ReadFromFile(std::uint8_t* to, std::size_t size);
+  // Loading from a file: reads exactly size bytes at to from file offset at, leaving the file
+  // position alone; safe to call from several threads at once.
+  void ReadFromFileAt(std::uint8_t* to, std::size_t size, std::size_t at) const;
+  // Loading from a file: moves past the next size bytes, which the caller reads with
+  // ReadFromFileAt, and empties the window.
+  void SkipInFile(std::size_t size);
 
   bool storing_;
   Sink sink_;

@@ -52,6 +52,14 @@ void AtomicFile::Write(const std::uint8_t* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::size_t>(n);
+  }
+  // Start writing what has gathered to the disk while the caller makes the next bytes, so that
+  // Commit's flush waits only for the tail. Best effort: the flush in Commit is what counts.
+  if (written_ - started_ >= kStartWriteBytes) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
   }
 }
 

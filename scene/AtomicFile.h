@@ -26,6 +26,9 @@ class AtomicFile {
   std::filesystem::path target_;
   std::string tempPath_;
   int fd_ = -1;
+  std::size_t written_ = 0;  // bytes written so far
+  std::size_t started_ = 0;  // bytes whose writing to the disk has been started
+  static constexpr std::size_t kStartWriteBytes = 8 << 20;
 };
 
 }  // namespace scene

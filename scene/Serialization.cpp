@@ -123,26 +123,32 @@ void CMaterial::Serialize(CArchive& ar) {
     ar.Io(h);
     ar.Io(c);
     if (!whole) return;
-    // Whole columns at a time, about one archive buffer each.
+    // Whole columns at a time, about one archive buffer each, made on several threads at once.
     const std::size_t column = static_cast<std::size_t>(h) * static_cast<std::size_t>(c);
     const std::size_t step = std::max<std::size_t>(1, CArchive::kFlushBytes / column);
-    for (std::size_t x0 = 0; x0 < static_cast<std::size_t>(w); x0 += step) {
-      const std::size_t x1 = std::min<std::size_t>(w, x0 + step);
-      RowsToColumns(m_pixels->data(), ar.AppendSpace((x1 - x0) * column), w, h, c, x0, x1);
-    }
+    const std::uint8_t* rows = m_pixels->data();
+    ar.AppendPieces(bytes, step * column,
+                    [&](std::uint8_t* columns, std::size_t offset, std::size_t size) {
+                      const std::size_t x0 = offset / column;
+                      RowsToColumns(rows, columns, w, h, c, x0, x0 + size / column);
+                    });
     return;
   }
   const std::size_t bytes = ReadPixelSize(ar, m_width, m_height, m_channels);
   auto pixels = std::make_shared<PixelBuffer>(bytes);
   if (bytes > 0) {
-    // Whole columns at a time, about one column piece each.
+    // Whole columns at a time, about one column piece each. Pieces hold different columns, so
+    // they fill different bytes of the rows and may be turned on several threads at once.
     const std::size_t column = static_cast<std::size_t>(m_height) * m_channels;
     const std::size_t step = std::max<std::size_t>(1, CArchive::kColumnPieceBytes / column);
-    for (std::size_t x0 = 0; x0 < static_cast<std::size_t>(m_width); x0 += step) {
-      const std::size_t x1 = std::min<std::size_t>(m_width, x0 + step);
-      ColumnsToRows(ar.Take((x1 - x0) * column), pixels->data(), m_width, m_height, m_channels,
-                    x0, x1);
-    }
+    std::uint8_t* rows = pixels->data();
+    platform::FaultInBulk(rows, bytes);
+    ar.TakePieces(bytes, step * column,
+                  [&](const std::uint8_t* columns, std::size_t offset, std::size_t size) {
+                    const std::size_t x0 = offset / column;
+                    ColumnsToRows(columns, rows, m_width, m_height, m_channels, x0,
+                                  x0 + size / column);
+                  });
   }
   m_pixels = std::move(pixels);
 }

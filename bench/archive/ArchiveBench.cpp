@@ -192,14 +192,19 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-BENCHMARK(BM_WritePackage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadPackageFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StoreToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wall-clock rows in milliseconds; processor time counts every thread of the process.
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
+BENCHMARK(BM_WritePackage)->Apply(Timed);
+BENCHMARK(BM_BareWrite)->Apply(Timed);
+BENCHMARK(BM_ReadPackage)->Apply(Timed);
+BENCHMARK(BM_ReadPackageFirst)->Apply(Timed);
+BENCHMARK(BM_StoreToMemory)->Apply(Timed);
+BENCHMARK(BM_LoadFromMemory)->Apply(Timed);
+BENCHMARK(BM_PixelConversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Apply(Timed);
+BENCHMARK(BM_Memcpy)->Apply(Timed);
 
 // Prints each row's speed beside its peer and goal after the usual table. With repetitions, the
 // medians count.
@@ -214,8 +219,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       speeds_[name] = it->second.value;
-      // The same bytes over the processor time the benchmark's thread was given: on a machine
-      // shared with other work this is the steadier figure, the wall clock the one users see.
+      // The same bytes over the processor time of all the process's threads (reads run on
+      // several): on a machine shared with other work this is the steadier figure, and it shows
+      // what the speed costs in processor time; the wall clock is the one users see.
       const double cpu = run.GetAdjustedCPUTime();
       cpuSpeeds_[name] = cpu > 0 ? it->second.value * run.GetAdjustedRealTime() / cpu : 0;
     }

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "ArchiveFixtures.h"
@@ -19,7 +21,7 @@ struct Package {
   std::vector<CWavData> sounds;
 };
 
-// Pixels of more than one column piece and samples of several windows, with sizes that divide
+// Pixels of more than one column piece and samples of several pieces, with sizes that divide
 // neither, and a row name longer than the window.
 void BigPackage(Package& p) {
   p.scene.m_fileKind = u"mrpak";
@@ -37,7 +39,7 @@ void BigPackage(Package& p) {
   AppendRow(p.scene, p.rows, std::u16string(CArchive::kWindowBytes / 2 + 333, u'\u3042'));
   p.sounds.resize(2);
   p.sounds[0].m_name = u"s.wav";
-  p.sounds[0].m_samples = std::make_shared<SampleBuffer>(CArchive::kWindowBytes * 2 + 77);
+  p.sounds[0].m_samples = std::make_shared<SampleBuffer>(CArchive::kBlockPieceBytes * 3 + 77);
   for (std::size_t i = 0; i < p.sounds[0].m_samples->size(); ++i) {
     (*p.sounds[0].m_samples)[i] = static_cast<std::uint8_t>(i * 7 + i / 509);
   }
@@ -113,6 +115,86 @@ TEST(ArchiveFileStream, FileCutShortFailsAsInMemory) {
       EXPECT_EQ(e.kind(), memoryKind);
       EXPECT_EQ(e.offset(), memoryOffset);
     }
+  }
+  std::filesystem::remove(path);
+}
+
+// A block stored and taken in pieces, in memory, through a sink and from a file: every byte is
+// made and handed over once with its offset, the items after the block go on, and an exception
+// from the piece's work comes back to the caller.
+TEST(ArchiveFileStream, BlocksTakenInPiecesCoverEveryByteOnce) {
+  // Through a sink, more than one group of pieces passes through the buffer.
+  constexpr std::size_t kPiece = (1 << 20) + 3, kBlock = kPiece * 9 + 123;
+  std::int32_t before = 0x1234567, after = -77;
+  fixtures::Bytes block(kBlock);
+  for (std::size_t i = 0; i < kBlock; ++i) block[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+  const auto store = [&](CArchive& out, std::size_t piece) {
+    out.Io(before);
+    out.AppendPieces(kBlock, piece, [&](std::uint8_t* data, std::size_t offset, std::size_t size) {
+      std::copy(block.data() + offset, block.data() + offset + size, data);
+    });
+    out.Io(after);
+    out.Flush();
+  };
+  CArchive plain;
+  plain.Io(before);
+  plain.IoBytes(block.data(), block.size());
+  plain.Io(after);
+  const fixtures::Bytes bytes = plain.Buffer();
+  for (const std::size_t piece : {std::size_t{1000}, kPiece, kBlock * 2}) {
+    SCOPED_TRACE(piece);
+    CArchive inMemory;
+    store(inMemory, piece);
+    EXPECT_TRUE(inMemory.Buffer() == bytes);
+    fixtures::Bytes sunk;
+    CArchive throughSink([&](const std::uint8_t* data, std::size_t size) {
+      sunk.insert(sunk.end(), data, data + size);
+    });
+    store(throughSink, piece);
+    EXPECT_TRUE(sunk == bytes);
+  }
+  CArchive refused;
+  EXPECT_THROW(refused.AppendPieces(kBlock, kPiece,
+                                    [](std::uint8_t*, std::size_t offset, std::size_t) {
+                                      if (offset == 3 * kPiece) throw std::runtime_error("full");
+                                    }),
+               std::runtime_error);
+
+  const auto path = TempFile("pieces");
+  WriteBytes(path, bytes, bytes.size());
+
+  for (const bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "file" : "memory");
+    for (const std::size_t piece : {kPiece, kBlock, kBlock * 2}) {
+      SCOPED_TRACE(piece);
+      CArchive in = fromFile ? CArchive(path) : CArchive(bytes);
+      std::int32_t value = 0;
+      in.Io(value);
+      EXPECT_EQ(value, before);
+      std::mutex lock;
+      std::vector<std::uint8_t> seen(kBlock, 0);
+      fixtures::Bytes got(kBlock);
+      in.TakePieces(kBlock, piece,
+                    [&](const std::uint8_t* data, std::size_t offset, std::size_t size) {
+                      EXPECT_TRUE(size == piece || offset + size == kBlock);
+                      const std::lock_guard guard(lock);
+                      for (std::size_t i = 0; i < size; ++i) ++seen[offset + i];
+                      std::copy(data, data + size, got.data() + offset);
+                    });
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(kBlock));
+      EXPECT_TRUE(got == block);
+      in.Io(value);
+      EXPECT_EQ(value, after);
+      EXPECT_EQ(in.Remaining(), 0u);
+    }
+    CArchive in = fromFile ? CArchive(path) : CArchive(bytes);
+    std::int32_t value = 0;
+    in.Io(value);
+    EXPECT_THROW(in.TakePieces(kBlock, kPiece,
+                               [](const std::uint8_t*, std::size_t offset, std::size_t) {
+                                 if (offset == 3 * kPiece) throw std::runtime_error("refused");
+                               }),
+                 std::runtime_error);
   }
   std::filesystem::remove(path);
 }
