@@ -82,6 +82,11 @@ scene::DrawVertex LineVertex(const scene::CModel& model, std::int32_t v) {
 
 gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
   if (device == nullptr) return gpu::kFail;
+  MakeDrawGroups(model);
+  return UploadDrawGroups(model, *device);
+}
+
+void MakeDrawGroups(scene::CModel& model) {
   auto& groups = model.m_drawGroups;
   std::unordered_map<std::int32_t, std::size_t> groupOf;
   for (std::size_t g = 0; g < groups.size(); ++g) groupOf.emplace(groups[g].material, g);
@@ -105,7 +110,10 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
   for (std::size_t f = 0; f < model.m_faces.size(); ++f) {
     const auto& face = model.m_faces[f];
     if (!drawn(face)) continue;
-    auto [it, added] = groupOf.emplace(face.m_material, groups.size());
+    // Looked up first: emplace would make a map node for every face only to drop it.
+    auto it = groupOf.find(face.m_material);
+    bool added = it == groupOf.end();
+    if (added) it = groupOf.emplace(face.m_material, groups.size()).first;
     if (palettes) {
       FaceBones(model, face, faceBones);
       if (!added) {
@@ -177,7 +185,10 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
     }
   }
   for (std::size_t g = 0; g < groups.size(); ++g) groups[g].weighted = weighted[g];
+}
 
+gpu::Result UploadDrawGroups(scene::CModel& model, gpu::Device& device) {
+  auto& groups = model.m_drawGroups;
   gpu::Result result = gpu::kOk;
   for (std::size_t g = groups.size(); g-- > 0;) {
     if (groups[g].vertices.empty()) {
@@ -186,8 +197,8 @@ gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device) {
     }
     if (gpu::Failed(result)) continue;
     const auto& vertices = groups[g].vertices;
-    result = device->CreateVertexBuffer(vertices.data(), vertices.size() * sizeof(scene::DrawVertex),
-                                        groups[g].vertexBuffer);
+    result = device.CreateVertexBuffer(vertices.data(), vertices.size() * sizeof(scene::DrawVertex),
+                                       groups[g].vertexBuffer);
   }
   return result;
 }

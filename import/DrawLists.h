@@ -21,4 +21,10 @@ namespace importer {
 // own bone indices.
 gpu::Result BuildDrawLists(scene::CModel& model, gpu::Device* device);
 
+// BuildDrawLists in two steps: the groups and their vertices, which need no device and may be
+// made on any thread, then the removal of empty groups and the vertex buffers, on the device's
+// thread. Together they give exactly what BuildDrawLists gives.
+void MakeDrawGroups(scene::CModel& model);
+gpu::Result UploadDrawGroups(scene::CModel& model, gpu::Device& device);
+
 }  // namespace importer

@@ -14,21 +14,27 @@ namespace importer {
 class FacetAngle {
  public:
   explicit FacetAngle(float threshold);
-  bool Meets(float dot) const;
+  bool Meets(float dot) const {
+    if (quick_ && dot <= 1.0f) {
+      if (dot > above_) return true;
+      if (dot < below_) return false;
+    }
+    return MeetsByAngle(dot);
+  }
 
  private:
+  bool MeetsByAngle(float dot) const;
+
   float threshold_;
-  double cosine_;
+  double above_;  // the threshold's cosine + 1e-5
+  double below_;  // and - 1e-5
   bool quick_;
 };
 
 // Fills the per-vertex face lists, the face normals and every corner's face list, then averages
-// the corner normals. A facet of 0 gives flat shading. Faces meet only where they share a vertex
+// the corner normals: each is the normalized sum of the normals of the faces in its list, added
+// in list order (a zero sum stays zero). A facet of 0 gives flat shading. Faces meet only where they share a vertex
 // index; vertex indices outside the vertex list are passed over.
 void ComputeNormals(scene::CModel& model);
-
-// Corner normal := normalize(sum of the normals of the faces in the corner's list); a zero sum
-// stays zero. The last step of ComputeNormals.
-void AverageCornerNormals(scene::CModel& model);
 
 }  // namespace importer

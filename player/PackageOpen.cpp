@@ -7,6 +7,7 @@
 #include "engine/render/CRenderer.h"
 #include "import/DrawLists.h"
 #include "import/ModelFinishing.h"
+#include "import/Normals.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
@@ -58,8 +59,16 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
   std::vector<scene::CWavData>& sounds = audio ? audio->m_sounds : none;
 
   scene.m_fileKind = u"mrpak";
+  // Each model's normals and draw vertices are made on the other cores as soon as the model has
+  // been read, while this thread reads the rest of the package.
+  gpu::Device* device = scene.m_device.get();
+  importer::ModelFinisher finisher(scene.m_models, [device](scene::CModel& model) {
+    importer::ComputeNormals(model);
+    if (device) importer::MakeDrawGroups(model);
+  });
   try {
-    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds);
+    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds,
+                            [&finisher](std::size_t index) { finisher.Ready(index + 1); });
   } catch (const scene::ArchiveError& e) {
     outcome.failure = OpenFailure::BadFormat;
   } catch (const std::system_error& e) {
@@ -68,7 +77,8 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
     outcome.failure = OpenFailure::Other;
   }
   if (outcome.failure != OpenFailure::None) {
-    // Nothing half-read stays behind.
+    // Nothing half-read stays behind, once no worker is on a model any more.
+    finisher.Stop();
     scene.ResetScene();
     rows.clear();
     sounds.clear();
@@ -77,18 +87,19 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
 
   phase("archive");
 
-  // Normals are computed on every core while this thread, which owns the device, makes the
-  // textures; it then builds each model's draw lists, in model order, as its normals are done.
-  gpu::Device* device = scene.m_device.get();
-  importer::FinishModelsOnAllCores(
-      scene.m_models,
+  // The models still to come are prepared on every core while this thread, which owns the
+  // device, makes the textures; it then uploads each model's draw groups, in model order, as
+  // they are made.
+  finisher.Finish(
       [&] {
         for (auto& material : scene.m_materials) {
           if (!material.m_texture.empty()) importer::CreateTexture(material, device);
         }
         phase("textures");
       },
-      [&](scene::CModel& model) { importer::BuildDrawLists(model, device); });
+      [&](scene::CModel& model) {
+        if (device) importer::UploadDrawGroups(model, *device);
+      });
   phase("normals and draw lists");
   if (audio) audio->CreateVoices();
   phase("voices");

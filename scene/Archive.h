@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ByteBuffer.h"
@@ -123,6 +124,14 @@ class CArchive {
   // read in pieces of this size on several threads once they are two pieces long.
   static constexpr std::size_t kBlockPieceBytes = 2 << 20;
 
+  // Loading: hook is called with each model's index as soon as that model has been read whole.
+  // The read touches it no more, so work on it may start while the rest of the file is read.
+  using ModelRead = std::function<void(std::size_t index)>;
+  void OnModelRead(ModelRead hook) { modelRead_ = std::move(hook); }
+  void ModelReadWhole(std::size_t index) const {
+    if (modelRead_) modelRead_(index);
+  }
+
   std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
   std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }
 
@@ -160,6 +169,7 @@ class CArchive {
   std::size_t total_ = 0;  // bytes of the whole input
   int fd_ = -1;            // the file streamed, or -1 when everything is in memory
   std::string path_;       // for messages
+  ModelRead modelRead_;
 };
 
 }  // namespace scene

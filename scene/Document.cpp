@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "platform/Paths.h"
 #include "scene/AtomicFile.h"
@@ -69,8 +70,9 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::vector<st
 }
 
 void LoadDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, RowList& rows,
-                      std::vector<CWavData>* sounds) {
+                      std::vector<CWavData>* sounds, CArchive::ModelRead onModelRead) {
   CArchive ar(path);
+  ar.OnModelRead(std::move(onModelRead));
   SerializeDocument(ar, scene, rows, sounds);
 }
 

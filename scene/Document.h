@@ -20,9 +20,10 @@ void SerializeDocument(CArchive& ar, DOrezErodoz3O& scene, RowList& rows,
                        std::vector<CWavData>* sounds);
 
 // Reads a whole file into the scene and rows. Throws ArchiveError for a damaged file and
-// std::system_error when it cannot be opened.
+// std::system_error when it cannot be opened. onModelRead, when given, is called with each
+// package model's index as soon as that model has been read (see CArchive::OnModelRead).
 void LoadDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, RowList& rows,
-                      std::vector<CWavData>* sounds);
+                      std::vector<CWavData>* sounds, CArchive::ModelRead onModelRead = {});
 
 // Writes the scene and rows to path. The bytes go to a temporary file beside it that replaces
 // the old file only once everything was written and flushed; on any failure the old file stays

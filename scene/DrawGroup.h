@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gpu/Resources.h"
+#include "platform/ByteBuffer.h"
 
 namespace scene {
 
@@ -27,10 +28,14 @@ inline bool WeightedToBone(const DrawVertex& v) {
   return false;
 }
 
+// A group's vertices, megabytes for a large model: bulk memory, which is kept between packages
+// and backed by huge pages, so that making them on any thread faults in few pages.
+using DrawVertexList = std::vector<DrawVertex, platform::BulkAllocator<DrawVertex>>;
+
 // The triangles of one model drawn with one scene material. Copies share the vertex buffer.
 struct CDrawGroup {
   std::int32_t material = 0;
-  std::vector<DrawVertex> vertices;
+  DrawVertexList vertices;
   gpu::BufferHandle vertexBuffer;
   // False only when no vertex is WeightedToBone: the group may then be drawn with the vertex
   // program that leaves out the skinning, which gives the same result.

@@ -271,7 +271,10 @@ void DOrezErodoz3O::Serialize(CArchive& ar) {
   m_viewCamera.Serialize(ar);
   if (package) {
     for (auto& material : m_materials) material.Serialize(ar);
-    for (auto& model : m_models) model.Serialize(ar);
+    for (std::size_t i = 0; i < m_models.size(); ++i) {
+      m_models[i].Serialize(ar);
+      if (ar.IsLoading()) ar.ModelReadWhole(i);
+    }
   }
 }
 

@@ -13,8 +13,8 @@
 namespace bench {
 
 struct BareModel {
-  const std::vector<scene::DrawVertex>* vertices;  // one draw group
-  scene::Float4x4 worldViewProjection;            // row vectors, as the renderer's
+  const scene::DrawVertexList* vertices;  // one draw group
+  scene::Float4x4 worldViewProjection;   // row vectors, as the renderer's
 };
 
 class BareReference {

@@ -68,6 +68,51 @@ TEST(FinishModelsOnAllCores, GivesWhatAPlainLoopGivesInModelOrder) {
   }
 }
 
+// Models arriving one by one, as a package read hands them over: the workers start on each as
+// soon as it is ready and never touch one before, and the result is still the plain loop's.
+TEST(ModelFinisher, ModelsReadyOneByOneGiveWhatAPlainLoopGives) {
+  std::vector<scene::CModel> expected = Models();
+  for (auto& model : expected) ComputeNormals(model);
+  const std::vector<scene::CModel> source = Models();
+
+  std::vector<scene::CModel> models;
+  ModelFinisher finisher(models);
+  models.resize(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    // A worker that took this model early would race with the copy (and the sanitizers would
+    // say so) or would see an empty model and leave this one without normals.
+    models[i] = source[i];
+    finisher.Ready(i + 1);
+  }
+  std::vector<std::size_t> order;
+  finisher.Finish({}, [&](scene::CModel& model) {
+    order.push_back(static_cast<std::size_t>(&model - models.data()));
+  });
+  ASSERT_EQ(order.size(), models.size());
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    EXPECT_EQ(order[i], i);
+    EXPECT_EQ(models[i].m_faces, expected[i].m_faces) << "model " << i;
+    EXPECT_EQ(models[i].m_vertexFaces, expected[i].m_vertexFaces) << "model " << i;
+  }
+}
+
+// A read that fails half-way: stopping waits for the workers and leaves the models not yet
+// ready untouched, so that the caller may free them at once.
+TEST(ModelFinisher, StoppingLeavesTheModelsNotReady) {
+  std::vector<scene::CModel> models = Models();
+  const std::size_t ready = models.size() / 2;
+  {
+    ModelFinisher finisher(models);
+    finisher.Ready(ready);
+    finisher.Stop();
+    for (std::size_t i = ready; i < models.size(); ++i) {
+      EXPECT_TRUE(models[i].m_vertexFaces.empty()) << "model " << i;
+    }
+    models.clear();
+  }
+  EXPECT_TRUE(models.empty());
+}
+
 TEST(FinishModelsOnAllCores, FailuresReachTheCallerAfterTheWorkersStop) {
   std::vector<scene::CModel> models = Models();
   EXPECT_THROW(FinishModelsOnAllCores(
