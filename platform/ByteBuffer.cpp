@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kBulkThreshold = 2u << 20;
 // Freed bulk blocks kept for reuse, at most this many bytes in all.
-constexpr std::size_t kKeptBytes = 512u << 20;
+constexpr std::size_t kKeptBytes = 1024u << 20;
 
 struct KeptBlock {
   void* p;

@@ -1,12 +1,13 @@
 #pragma once
-// Byte buffers for bulk data (texture pixels, sound samples, whole files, draw vertices).
+// Byte buffers for bulk data (texture pixels, sound samples, whole files), and the allocator of
+// other large arrays (a model's faces and draw vertices).
 //
 // Their elements start uninitialised: such buffers are always filled right after they are made,
 // and zeroing tens of megabytes first would double the work. Large buffers (2 MiB and more) are
 // aligned to 2 MiB and asked to be backed by huge pages, which cuts the page faults of a fresh
 // 64 MiB texture from thousands to dozens. Large buffers freed lately are kept for a while (at
-// most 512 MiB of them, about what a large package's textures and draw vertices take) and given
-// out again for the next buffer of the same rounded size, with their pages still in place.
+// most 1 GiB of them) and given out again for the next buffer of the same rounded size, with
+// their pages still in place.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

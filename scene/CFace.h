@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ByteBuffer.h"
 #include "scene/InlineList.h"
 
 #include "scene/Types.h"
@@ -41,5 +42,10 @@ class CFace {
   void Serialize(CArchive& ar);
   bool operator==(const CFace&) const = default;
 };
+
+// A model's faces, tens of megabytes for a large one: bulk memory, kept between packages and
+// backed by huge pages, so that reading them faults in few pages. New faces are made by their
+// constructor alone, without zeroing the whole array first.
+using FaceVector = std::vector<CFace, platform::BulkAllocator<CFace>>;
 
 }  // namespace scene

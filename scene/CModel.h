@@ -35,7 +35,7 @@ class CModel {
   std::vector<Float3> m_vertices;
   std::vector<Float4> m_vertexBones;
   std::vector<CVertexFaces> m_vertexFaces;
-  std::vector<CFace> m_faces;
+  FaceVector m_faces;
   std::vector<BoneAnimation> m_animations;
   std::vector<std::u16string> m_animationNames;
   bool m_visible = true;

@@ -124,6 +124,9 @@ int main() {
   std::map<std::string, double> best;
   std::vector<std::string> order;
   double bareRead = 0, bareReadCpu = 0, openCpu = 0;
+  // The first read and open of the process, which find no memory freed before them: what a
+  // reader waits for when the Player starts on a package.
+  double firstRead = 0, firstOpen = 0;
   for (int run = 0; run < kRuns; ++run) {
     {
       // The peer: the same file read by the archive alone, into the same scene emptied as the
@@ -137,6 +140,7 @@ int main() {
       scene::LoadDocumentFile(path, scene, rows, &sounds);
       const double ms = Ms(Clock::now() - readStart);
       const double cpu = ThreadCpuMs() - cpuStart;
+      if (run == 0) firstRead = ms;
       if (run == 0 || ms < bareRead) bareRead = ms;
       if (run == 0 || cpu < bareReadCpu) bareReadCpu = cpu;
     }
@@ -162,6 +166,7 @@ int main() {
     renderer.ReadFrame(pixels, w, h);  // waits for the frame to finish
     times["first frame"] = Ms(Clock::now() - last);
     times["whole"] = Ms(Clock::now() - start);
+    if (run == 0) firstOpen = times["whole"];
     const double cpu = ThreadCpuMs() - cpuStart;
     if (run == 0 || cpu < openCpu) openCpu = cpu;
     if (run == 0) order.insert(order.end(), {"first frame", "whole"});
@@ -175,6 +180,8 @@ int main() {
   std::printf("\nwhole / archive read alone: %.2f (goal: at most 2)\n", best["whole"] / bareRead);
   std::printf("by the opening thread's processor time: %.1f / %.1f ms = %.2f\n", openCpu,
               bareReadCpu, openCpu / bareReadCpu);
+  std::printf("first of the process: archive read alone %.1f ms, open %.1f ms\n", firstRead,
+              firstOpen);
   renderer.ReleaseDeviceResources();
   engine::audio::TheAudio().reset();
   fs::remove(path);

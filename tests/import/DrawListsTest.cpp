@@ -24,7 +24,7 @@ scene::CModel Model(std::vector<scene::CFace> faces) {
   model.m_vertexWeights.assign(4, {1, 0, 0, 0});
   model.m_vertexBones[2] = {3, 4, 0, 0};
   model.m_vertexWeights[2] = {0.25f, 0.75f, 0, 0};
-  model.m_faces = std::move(faces);
+  model.m_faces.assign(faces.begin(), faces.end());
   ComputeNormals(model);
   return model;
 }
