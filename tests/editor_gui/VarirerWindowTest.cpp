@@ -493,9 +493,10 @@ TEST_F(VarirerWindow, RemoveModelAsksFirst) {
   session_->Click({grid->x + 60, grid->y + 20 + 20 + 10});
   ASSERT_TRUE(session_->Focus(window_));
 
-  // No removes nothing.
+  // No removes nothing. The waits are long for a machine under load; they end as soon as the
+  // question is there.
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+e"}));
-  std::string question = session_->WaitForWindow("^Vurur Varirer 2.2$", 15s);
+  std::string question = session_->WaitForWindow("^Vurur Varirer 2.2$", 60s);
   ASSERT_FALSE(question.empty()) << session_->Diagnosis("Remove model did not ask");
   ASSERT_TRUE(session_->Focus(question));
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
@@ -506,7 +507,7 @@ TEST_F(VarirerWindow, RemoveModelAsksFirst) {
 
   // Yes removes the row and its model file.
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+e"}));
-  question = session_->WaitForWindow("^Vurur Varirer 2.2$", 15s);
+  question = session_->WaitForWindow("^Vurur Varirer 2.2$", 60s);
   ASSERT_FALSE(question.empty()) << session_->Diagnosis("Remove model did not ask");
   ASSERT_TRUE(session_->Focus(question));
   ASSERT_NO_FATAL_FAILURE(Keys({"alt+y"}));
