@@ -92,11 +92,4 @@ void ModelFinisher::Finish(const std::function<void()>& alongside,
   if (error_) std::rethrow_exception(error_);
 }
 
-void FinishModelsOnAllCores(std::vector<scene::CModel>& models,
-                            const std::function<void()>& alongside,
-                            const std::function<void(scene::CModel&)>& afterNormals) {
-  ModelFinisher finisher(models);
-  finisher.Finish(alongside, afterNormals);
-}
-
 }  // namespace importer

@@ -64,9 +64,4 @@ class ModelFinisher {
   std::vector<std::thread> threads_;
 };
 
-// Normals and afterNormals of models that are all there already: ModelFinisher's Finish.
-void FinishModelsOnAllCores(std::vector<scene::CModel>& models,
-                            const std::function<void()>& alongside,
-                            const std::function<void(scene::CModel&)>& afterNormals);
-
 }  // namespace importer

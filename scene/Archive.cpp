@@ -116,12 +116,14 @@ void CArchive::ReadFromFileAt(std::uint8_t* to, std::size_t size, std::size_t at
   }
 }
 
-void CArchive::SkipInFile(std::size_t size) {
+std::size_t CArchive::SkipInFile(std::size_t size) {
+  const std::size_t start = Offset();
   windowStart_ += pos_ + size;
   pos_ = end_ = 0;
   if (::lseek(fd_, static_cast<off_t>(windowStart_), SEEK_SET) < 0) {
     ThrowErrno(errno, "cannot read " + path_);
   }
+  return start;
 }
 
 void CArchive::TakePieces(std::size_t size, std::size_t piece, const PieceUse& use) {
@@ -139,8 +141,7 @@ void CArchive::TakePieces(std::size_t size, std::size_t piece, const PieceUse& u
   }
   // Each thread reads a piece from the file into a buffer, which stays in its cache while use
   // works on it; the buffers go round between the threads.
-  const std::size_t start = Offset();
-  SkipInFile(size);
+  const std::size_t start = SkipInFile(size);
   std::mutex lock;
   std::vector<platform::ByteBuffer> spare;
   platform::ForEachPiece(count, [&](std::size_t i) {
@@ -275,8 +276,7 @@ void CArchive::IoBytes(std::uint8_t* data, std::size_t size) {
   } else if (fd_ >= 0 && size >= 2 * kBlockPieceBytes) {
     // Straight from the file into place, in pieces on several threads.
     Require(size);
-    const std::size_t start = Offset();
-    SkipInFile(size);
+    const std::size_t start = SkipInFile(size);
     const std::size_t count = (size - 1) / kBlockPieceBytes + 1;
     platform::ForEachPiece(count, [&](std::size_t i) {
       const std::size_t at = i * kBlockPieceBytes;

@@ -153,8 +153,8 @@ class CArchive {
   // position alone; safe to call from several threads at once.
   void ReadFromFileAt(std::uint8_t* to, std::size_t size, std::size_t at) const;
   // Loading from a file: moves past the next size bytes, which the caller reads with
-  // ReadFromFileAt, and empties the window.
-  void SkipInFile(std::size_t size);
+  // ReadFromFileAt, and empties the window. Returns the file offset of the first of them.
+  std::size_t SkipInFile(std::size_t size);
 
   bool storing_;
   Sink sink_;

@@ -42,7 +42,7 @@ std::vector<scene::CModel> Models() {
   return models;
 }
 
-TEST(FinishModelsOnAllCores, GivesWhatAPlainLoopGivesInModelOrder) {
+TEST(ModelFinisher, FinishGivesWhatAPlainLoopGivesInModelOrder) {
   std::vector<scene::CModel> expected = Models();
   for (auto& model : expected) ComputeNormals(model);
 
@@ -50,8 +50,8 @@ TEST(FinishModelsOnAllCores, GivesWhatAPlainLoopGivesInModelOrder) {
   const std::thread::id caller = std::this_thread::get_id();
   bool alongsideFirst = false;
   std::vector<std::size_t> order;
-  FinishModelsOnAllCores(
-      models, [&] { alongsideFirst = order.empty() && std::this_thread::get_id() == caller; },
+  ModelFinisher(models).Finish(
+      [&] { alongsideFirst = order.empty() && std::this_thread::get_id() == caller; },
       [&](scene::CModel& model) {
         EXPECT_EQ(std::this_thread::get_id(), caller);
         // The normals of this model are complete by the time it is handed over.
@@ -113,21 +113,20 @@ TEST(ModelFinisher, StoppingLeavesTheModelsNotReady) {
   EXPECT_TRUE(models.empty());
 }
 
-TEST(FinishModelsOnAllCores, FailuresReachTheCallerAfterTheWorkersStop) {
+TEST(ModelFinisher, FailuresReachTheCallerAfterTheWorkersStop) {
   std::vector<scene::CModel> models = Models();
-  EXPECT_THROW(FinishModelsOnAllCores(
-                   models, [] {},
+  EXPECT_THROW(ModelFinisher(models).Finish(
+                   [] {},
                    [](scene::CModel& model) {
                      if (!model.m_faces.empty()) throw std::runtime_error("device lost");
                    }),
                std::runtime_error);
-  EXPECT_THROW(FinishModelsOnAllCores(
-                   models, [] { throw std::runtime_error("no texture"); }, {}),
+  EXPECT_THROW(ModelFinisher(models).Finish([] { throw std::runtime_error("no texture"); }, {}),
                std::runtime_error);
   // Nothing to finish: the calling thread's work still runs.
   std::vector<scene::CModel> none;
   bool ran = false;
-  FinishModelsOnAllCores(none, [&] { ran = true; }, {});
+  ModelFinisher(none).Finish([&] { ran = true; }, {});
   EXPECT_TRUE(ran);
 }
 
