@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Messages.h"
+#include "shell/ActiveWindowReport.h"
 #include "shell/QtText.h"
 
 void UseEngineGlFormat() {
@@ -27,5 +28,6 @@ void StartMainWindow(QWidget& window, CGlHost& view,
   const QStringList args = QApplication::arguments();
   const QString file = args.size() > 1 ? args.at(1) : QString();
   view.SetOnDeviceReady([openFirst = std::move(openFirst), file] { openFirst(file); });
+  ReportActiveWindows();
   window.show();
 }

@@ -27,8 +27,17 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
-
-
+// Resolves once the player's next tick has run, and with it drawn a frame.
+function nextTick(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const p = window.varirerPlayer, tick = p.tick;
+    p.tick = function () {
+      tick.call(p);
+      p.tick = tick;
+      resolve();
+    };
+  }));
+}
 
 // Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
 // (the drawing buffer is only whole within the task that drew it); regions by fractions of its
@@ -74,7 +83,7 @@ async function canvasStats(page) {
 // once the camera rests; returns the balloon's row.
 async function clickBalloonWith(page, text) {
   await page.waitForFunction(() => varirerPlayer.t >= 1 && !varirerPlayer.goingBack, null, { timeout: 120000 });
-  await page.waitForTimeout(200);  // the camera of the last step is drawn
+  await nextTick(page);  // the camera of the last step is drawn
   // The middle of the balloon, not an edge that the last camera step may still move.
   const target = await page.evaluate((text) => {
     const p = varirerPlayer, hits = [];
@@ -147,7 +156,7 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
     check(fading.frame === 0 && fading.level > 0 && fading.level < 1, label + ": the fade runs on frame 0 (level " + fading.level.toFixed(2) + ")");
     await page.waitForFunction(() => varirerPlayer.frame === 1 && varirerPlayer.fadeLevel === 0 && varirerPlayer.t >= 1,
       null, { timeout: 120000 });
-    await page.waitForTimeout(300);
+    await nextTick(page);
     await page.screenshot({ path: path.join(folder, "frame1.png") });
     const stats = await canvasStats(page);
     console.log("     " + JSON.stringify(stats));
@@ -180,7 +189,7 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
         const after = await page.evaluate(() => varirerPlayer.frame);
         check(after === 2, label + ": the click on the balloon advances to frame 2 (now " + after + ")");
         await page.waitForFunction(() => varirerPlayer.t >= 1, null, { timeout: 120000 });
-        await page.waitForTimeout(300);
+        await nextTick(page);
         await page.screenshot({ path: path.join(folder, "frame2.png") });
         const next = await page.evaluate(() => varirerPlayer.sprite.lastDrawn);
         check(/ロボ/.test(next), label + ": the next balloon's words are drawn");
@@ -196,7 +205,7 @@ async function playFlavour(flavour, pageName, { document = documentPath, label =
         const ticked = await page.evaluate((row) => varirerPlayer.models[row]._materials[1].color.slice(0, 3), box);
         check(ticked.every((c) => c === 0) && await page.evaluate(() => varirerPlayer.frame) === 4,
           label + ": a check box balloon ticks and stays on its frame");
-        await page.waitForTimeout(200);
+        await nextTick(page);
         await page.screenshot({ path: path.join(folder, "checkbox.png") });
         await page.mouse.click(5, 595);  // the back button's corner
         await page.waitForFunction(() => !varirerPlayer.goingBack && varirerPlayer.t >= 1, null, { timeout: 120000 });
@@ -256,7 +265,7 @@ async function playOnPhone() {
       return [hits.reduce((s, h) => s + h[0], 0) / n / 2, hits.reduce((s, h) => s + h[1], 0) / n / 2];
     });
     await page.touchscreen.tap(target[0], target[1]);
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => varirerPlayer.frame === 2, null, { timeout: 60000 }).catch(() => {});
     check(await page.evaluate(() => varirerPlayer.frame) === 2, "phone: a tap on the balloon advances");
     check(await page.evaluate(() => varirerPlayer.audios.some((a) => !a.paused && a.loop)),
       "phone: the first tap starts the held-back tune");

@@ -83,7 +83,7 @@ class DemoPlayer : public ::testing::Test {
   // Finds the view in the main window: it fills the window below the menu bar, whose end shows
   // as the first row of sky at the window's left edge (the story rests at frame 1).
   void LocateView() {
-    const std::string id = session_->WaitForWindow("Vurur Varirer Player", 10s);
+    const std::string id = session_->WaitForWindow("Vurur Varirer Player");
     ASSERT_FALSE(id.empty()) << session_->Diagnosis("the player's window did not show");
     const auto geometry = session_->Geometry(id);
     ASSERT_TRUE(geometry) << session_->Diagnosis("the player's window has no geometry");
@@ -123,11 +123,7 @@ class DemoPlayer : public ::testing::Test {
 
   // Clicks the point until done() holds: clicks are ignored while the camera still moves.
   bool ClickUntil(int x, int y, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      ClickAt(x, y);
-      if (WaitUntil(done, 1500ms)) return true;
-    }
-    return false;
+    return session_->SendUntil([&] { return ClickAt(x, y), true; }, done);
   }
 
   // Clicks the balloon of row at frame until Player enters frame `next` (its n-th entry).
@@ -156,7 +152,7 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   // The title fades in on frame 0; when the fade ends the story moves to frame 1 by itself.
   ASSERT_TRUE(session_->WaitForOutput(FrameLine(0), 60s))
       << session_->Diagnosis("the window never ticked");
-  ASSERT_TRUE(session_->WaitForOutput(FrameLine(1), 30s))
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(1), 60s))
       << session_->Diagnosis("the fade-in never ended");
   ASSERT_NO_FATAL_FAILURE(LocateView());
 
@@ -177,18 +173,18 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
   ASSERT_TRUE(ClickUntil(x, y, [&] { return !(prompt = FindWindow("記入してください")).empty(); }))
       << session_->Diagnosis("the question's prompt did not open");
   EXPECT_EQ(Count(Log(), FrameLine(4)), 0) << "the story waits for the answer";
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", prompt}).status, 0);
+  ASSERT_TRUE(session_->Focus(prompt)) << session_->Diagnosis("the prompt is not active");
   ASSERT_EQ(Xdotool({"type", "--delay", "50", "Taro"}).status, 0);
   ASSERT_EQ(Xdotool({"key", "Return"}).status, 0);
-  ASSERT_TRUE(session_->WaitForOutput(FrameLine(4), 10s))
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(4), 60s))
       << session_->Diagnosis("the answer did not go on");
-  EXPECT_TRUE(WaitUntil([&] { return FindWindow("記入してください").empty(); }, 5s));
+  EXPECT_TRUE(session_->WaitGone("記入してください"));
 
   // Frame 4: two check boxes. Ticking the first blackens its square; the second stays unticked.
   int ringoX = 0, ringoY = 0, mikanX = 0, mikanY = 0;
   ASSERT_NO_FATAL_FAILURE(ScreenPoint(kRingoRow, 4, kCheckSquare, ringoX, ringoY));
   ASSERT_NO_FATAL_FAILURE(ScreenPoint(kMikanRow, 4, kCheckSquare, mikanX, mikanY));
-  ASSERT_TRUE(WaitUntil([&] { return PixelIs(ringoX, ringoY, kUnticked); }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return PixelIs(ringoX, ringoY, kUnticked); }, 60s))
       << session_->Diagnosis("the first check box's square is not where the camera rests");
   ASSERT_TRUE(ClickUntil(ringoX, ringoY, [&] { return PixelIs(ringoX, ringoY, kTicked); }))
       << session_->Diagnosis("a click on the check box did not tick it");
@@ -198,6 +194,9 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
                      "--repeat", "2", "--delay", "60", "1"})
                 .status,
             0);
+  ASSERT_TRUE(WaitUntil([&] { return PixelIs(mikanX, mikanY, kTicked); }, 60s))
+      << session_->Diagnosis("a double-click did not tick the box");
+  // Both clicks have been taken in by now; a second toggle would show within the next frames.
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(PixelIs(mikanX, mikanY, kTicked)) << "a double-click toggled the box twice";
   EXPECT_EQ(Count(Log(), FrameLine(5)), 0) << "ticking a box does not move the story";
@@ -209,7 +208,7 @@ TEST_F(DemoPlayer, ClicksThroughTheBalloonsTheQuestionAndTheCheckBoxes) {
 
   // The goodbye fades out into the last frame, whose balloon starts the story over.
   ASSERT_NO_FATAL_FAILURE(Advance(kRoboBalloonRow, 7, 8));
-  ASSERT_TRUE(session_->WaitForOutput(FrameLine(9), 30s))
+  ASSERT_TRUE(session_->WaitForOutput(FrameLine(9), 60s))
       << session_->Diagnosis("the fade-out never ended");
   ASSERT_NO_FATAL_FAILURE(Advance(kUsagiBalloonRow, 9, 0, 2));
   EXPECT_TRUE(session_->Running());

@@ -46,71 +46,80 @@ TEST(FirstStoryWindow, AStoryFromNothingWithTheKitWordsAndASound) {
           scratch.Path() / "varirer.log", {"LANG=C.UTF-8"});
   std::string window = x.WaitForWindow("^無題 - Vurur Varirer 2.2$", 90s);
   ASSERT_FALSE(window.empty()) << x.Diagnosis("the editor did not open an untitled story");
-  ASSERT_TRUE(x.Focus(window));
   const auto geometry = x.Geometry(window);
   ASSERT_TRUE(geometry);
 
+  // Opens a dialog with a key to the main window, sent again until the dialog shows; the dialog
+  // is then the active window.
+  std::string dialog;
+  const auto openDialog = [&](const std::string& keys, const std::string& title) {
+    dialog.clear();
+    x.KeyUntil(window, keys, [&] { return !(dialog = x.FindWindow(title)).empty(); });
+    return !dialog.empty() && x.Focus(dialog);
+  };
+
   // Save first: Save on an untitled story asks where.
-  x.Key("ctrl+s");
-  std::string dialog = x.WaitForWindow("^名前を付けて保存$", 15s);
-  ASSERT_FALSE(dialog.empty()) << x.Diagnosis("no save dialog");
-  x.Focus(dialog);
+  ASSERT_TRUE(openDialog("ctrl+s", "^名前を付けて保存$")) << x.Diagnosis("no save dialog");
   x.Type(document.string());
   x.Key("Return");
-  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(document); }, 15s))
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(document); }, 60s))
       << x.Diagnosis("the story was not saved");
 
   // Three models from the kit; the dialog opens in the kit while the story has none.
   for (const char* model : {"Background.mqo", "Kuma.mrba", "FukidashiSpeech.mqo"}) {
-    x.Focus(window);
-    x.Key("ctrl+i");
-    dialog = x.WaitForWindow("^開く$", 15s);
-    ASSERT_FALSE(dialog.empty()) << x.Diagnosis(std::string("no import dialog for ") + model);
-    x.Focus(dialog);
+    ASSERT_TRUE(openDialog("ctrl+i", "^開く$"))
+        << x.Diagnosis(std::string("no import dialog for ") + model);
     x.Type((kit / model).string());
     x.Key("Return");
     ASSERT_TRUE(x.WaitGone("^開く$")) << x.Diagnosis("the import dialog stayed");
-    ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "models" / model); }, 15s))
+    ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "models" / model); }, 60s))
         << x.Diagnosis(std::string("the kit's ") + model + " was not copied beside the story");
   }
 
   std::optional<testsupport::Point> grid;
-  x.WaitWhileRunning([&] { return (grid = GridOrigin(x, *geometry)).has_value(); }, 30s);
+  x.WaitWhileRunning([&] { return (grid = GridOrigin(x, *geometry)).has_value(); }, 60s);
   ASSERT_TRUE(grid) << x.Diagnosis("no timeline grid");
   // Rows: the camera, Background, Kuma, FukidashiSpeech. Kuma also stands at frame 5.
-  x.Focus(window);
+  ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the editor did not take the focus");
   x.Click(GridCell(*grid, 5, 2));
   // The balloon's words.
   dialog = x.DoubleClickFor(GridCell(*grid, 0, 3), "台詞入力ダイアログ");
   ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the words dialog did not open");
-  x.Focus(dialog);
+  ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the words dialog did not take the focus");
   x.Type("Hello!");
   x.Key("Tab");
   x.Key("Return");
   ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << x.Diagnosis("the words dialog stayed");
 
-  // A sound from an Ogg file: the right button below the balloon row's sound list.
-  x.Focus(window);
+  // A sound from an Ogg file: the right button below the balloon row's sound list, then the
+  // menu's one entry, which opens under the pointer. A menu that had not opened yet when the
+  // entry was clicked is closed and asked for again.
+  ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << x.Diagnosis("the words dialog stayed");
   const testsupport::Point below{geometry->x + 60, geometry->y + geometry->height - 60};
-  x.Click(below, 3);
-  x.Click({below.x + 40, below.y + 10});  // the menu's one entry opens under the pointer
-  dialog = x.WaitForWindow("^サウンドファイルを追加$", 15s);
+  const auto addSound = [&] {
+    if (!x.Focus(window, testsupport::XSession::kResendFocusWait)) return false;
+    x.Key("Escape");
+    x.Click(below, 3);
+    x.Click({below.x + 40, below.y + 10});
+    return true;
+  };
+  x.SendUntil(addSound, [&] { return !(dialog = x.FindWindow("^サウンドファイルを追加$")).empty(); });
   ASSERT_FALSE(dialog.empty()) << x.Diagnosis("no dialog to add a sound");
-  x.Focus(dialog);
+  ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the sound dialog did not take the focus");
   x.Type(tune.string());
   x.Key("Return");
-  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "WAV" / "Tune.wav"); }, 20s))
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "WAV" / "Tune.wav"); }, 60s))
       << x.Diagnosis("the Ogg file did not become a sound of the story");
 
   // Save, and run it in the player.
   const auto saved = fs::last_write_time(document);
-  std::this_thread::sleep_for(20ms);
-  x.Focus(window);
-  x.Key("ctrl+s");
-  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::last_write_time(document) != saved; }, 20s))
+  std::this_thread::sleep_for(20ms);  // a later write time than the one before
+  ASSERT_TRUE(x.KeyUntil(window, "ctrl+s", [&] { return fs::last_write_time(document) != saved; }))
       << x.Diagnosis("the story was not saved again");
+  // Run once only: a second key would start a second Player.
+  ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the editor did not take the focus");
   x.Key("ctrl+u");
-  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "Main.mrpak"); }, 30s))
+  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::exists(folder / "Main.mrpak"); }, 60s))
       << x.Diagnosis("Run wrote no package");
   // Player plays it: the first frame shows the background, the bear and the balloon with its
   // words (the picture is kept for a person to look at).

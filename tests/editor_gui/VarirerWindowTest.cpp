@@ -177,31 +177,40 @@ class VarirerWindow : public DemoEditorWindow {
   // File > Open on path through the open dialog. The pointer over the 3D view may have marked
   // the story modified: the question to save it first is answered No.
   void OpenThroughTheDialog(const fs::path& path) {
-    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+o"}));
     std::string dialog;
-    session_->WaitWhileRunning(
+    session_->SendUntil(
         [&] {
           const std::string question = session_->FindWindow("^Vurur Varirer 2.2$");
-          if (!question.empty() && session_->Focus(question)) session_->Key("alt+n");
-          return !(dialog = session_->FindWindow("^開く$")).empty();
+          const std::string target = question.empty() ? window_ : question;
+          if (!session_->Focus(target, testsupport::XSession::kResendFocusWait)) return false;
+          session_->Key(question.empty() ? "ctrl+o" : "alt+n");
+          return true;
         },
-        15s);
+        [&] { return !(dialog = session_->FindWindow("^開く$")).empty(); });
     ASSERT_FALSE(dialog.empty()) << session_->Diagnosis("no open dialog");
-    ASSERT_TRUE(session_->Focus(dialog));
+    ASSERT_TRUE(session_->Focus(dialog)) << session_->Diagnosis("the open dialog is not active");
     session_->Type(path.string());
     ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
     ASSERT_TRUE(session_->WaitGone("^開く$")) << session_->Diagnosis("the open dialog stayed");
   }
 
-  // Saves with Ctrl+S in place and reads the document back.
+  // Saves with Ctrl+S in place (sent again until the file changes) and reads the document back.
   void SaveAndRead(const fs::path& path, Story& story) {
     const auto saved = fs::last_write_time(path);
     std::this_thread::sleep_for(20ms);  // a later write time than the one before
-    ASSERT_TRUE(session_->Focus(window_));
-    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
-    ASSERT_TRUE(session_->WaitWhileRunning([&] { return fs::last_write_time(path) != saved; }, 20s))
+    ASSERT_TRUE(
+        session_->KeyUntil(window_, "ctrl+s", [&] { return fs::last_write_time(path) != saved; }))
         << session_->Diagnosis("the document was not saved");
-    ASSERT_TRUE(ReadStory(path, story));
+    ASSERT_TRUE(WaitUntil([&] { return ReadStory(path, story); }, 10s));
+  }
+
+  // Sends keys to the editor's window until a window whose name matches the pattern shows, and
+  // makes it the active window; its id.
+  std::string KeyForWindow(const std::string& keys, const std::string& pattern) {
+    std::string shown;
+    session_->KeyUntil(window_, keys, [&] { return !(shown = FindWindow(pattern)).empty(); });
+    if (!shown.empty() && !session_->Focus(shown)) return {};
+    return shown;
   }
 
   std::optional<testsupport::Point> GridOrigin() {
@@ -231,7 +240,7 @@ TEST_F(VarirerWindow, AcceleratorsEditUndoStepCutPasteAndSave) {
       "ctrl+v",            // paste the cut cell before frame 2
       "ctrl+s",            // save in place
   }));
-  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 60s))
       << session_->Diagnosis("the document was not saved");
 
   // The same edits on the document as it was built.
@@ -254,13 +263,7 @@ TEST_F(VarirerWindow, WheelAndRightDragSteerTheStoryCameraWithOneUndoStepPerDrag
   int x = 0, y = 0;
   ViewPoint(x, y);
   const scene::CMotion start = before_.rows[0].m_cells[0].m_motion;
-  const auto saveAndRead = [&](Story& story) {
-    const auto saved = fs::last_write_time(document_);
-    std::this_thread::sleep_for(20ms);  // a later write time than the one before
-    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 10s));
-    ASSERT_TRUE(ReadStory(document_, story));
-  };
+  const auto saveAndRead = [&](Story& story) { SaveAndRead(document_, story); };
 
   // Two notches up scale the camera row's key by 0.06 each; a right drag of (+50, +30) turns
   // it by 3 degrees about x and 5 about y.
@@ -323,19 +326,26 @@ TEST_F(VarirerWindow, ShowsFourPanesWithTheStoryDrawnInTheView) {
   // Frame 0 is the title's fade (a black plane over everything); frame 1 shows the stage.
   ASSERT_NO_FATAL_FAILURE(FocusView());
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
-  std::this_thread::sleep_for(1000ms);
   const fs::path png = fs::path(VARIRER_BIN_DIR).parent_path() / "tests" / "varirer-window.png";
-  const Image screen = Screenshot(png);
-  ASSERT_EQ(screen.width, kScreenW);
-
-  // The view: the bottom right pane. The drawn story has many colours; a pane left blank has one.
+  // The view: the bottom right pane. The drawn story has many colours; a pane left blank (or
+  // black under the fade) has one. Screenshots are taken until the view has drawn frame 1.
+  Image screen;
   std::set<int> colours;
-  for (int y = y_ + 260; y < y_ + h_ - 40; y += 3) {
-    for (int x = x_ + 220; x < x_ + w_ - 10; x += 3) {
-      const unsigned char* p = screen.At(x, y);
-      colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
-    }
-  }
+  WaitUntil(
+      [&] {
+        screen = Screenshot(png);
+        colours.clear();
+        if (screen.width != kScreenW) return false;
+        for (int y = y_ + 260; y < y_ + h_ - 40; y += 3) {
+          for (int x = x_ + 220; x < x_ + w_ - 10; x += 3) {
+            const unsigned char* p = screen.At(x, y);
+            colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+          }
+        }
+        return colours.size() > 40u;
+      },
+      60s, 500ms);
+  ASSERT_EQ(screen.width, kScreenW);
   EXPECT_GT(colours.size(), 40u) << "the 3D view shows no story (see " << png << ")";
 
   // The two left panes are widgets of the window, not the view's picture: their colours differ
@@ -354,23 +364,14 @@ TEST_F(VarirerWindow, ShowsFourPanesWithTheStoryDrawnInTheView) {
 TEST_F(VarirerWindow, ImportAddsTheModelAsARowStoredRelativeToTheDocument) {
   ASSERT_NO_FATAL_FAILURE(FocusView());
   const fs::path model = document_.parent_path() / "Models" / "Usagi.mqo";
-  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+i"}));
-  std::string dialog;
-  ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("^開く$")).empty(); }, 10s))
+  ASSERT_FALSE(KeyForWindow("ctrl+i", "^開く$").empty())
       << session_->Diagnosis("no import dialog");
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", dialog}).status, 0);
   ASSERT_EQ(Xdotool({"type", "--delay", "20", model.string()}).status, 0);
   ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return FindWindow("^開く$").empty(); }, 10s));
-
-  const auto saved = fs::last_write_time(document_);
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
-  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
-  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(document_) != saved; }, 10s))
-      << session_->Diagnosis("the document was not saved");
+  ASSERT_TRUE(session_->WaitGone("^開く$")) << session_->Diagnosis("the import dialog stayed");
 
   Story after;
-  ASSERT_TRUE(ReadStory(document_, after));
+  ASSERT_NO_FATAL_FAILURE(SaveAndRead(document_, after));
   ASSERT_EQ(after.rows.size(), before_.rows.size() + 1);
   EXPECT_EQ(after.rows.back().m_name, u"Usagi");
   ASSERT_EQ(after.scene.m_modelFiles.size(), before_.scene.m_modelFiles.size() + 1);
@@ -383,26 +384,32 @@ TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));  // the camera's key at frame 0 becomes empty
   const auto built = fs::last_write_time(document_);
 
-  // File menu by its mnemonic, then Exit by its own: the prompt asks to save the changes.
-  const auto prompt = [&] { return FindWindow("^Vurur Varirer 2.2$"); };
-  ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
+  // File menu by its mnemonic, then Exit by its own: the prompt asks to save the changes. A
+  // menu left open by an Exit key that came too early is closed before the keys go again.
   std::string box;
-  ASSERT_TRUE(WaitUntil([&] { return !(box = prompt()).empty(); }, 10s))
-      << session_->Diagnosis("no save prompt");
+  const auto exitAsks = [&] {
+    session_->SendUntil(
+        [&] {
+          if (!session_->Focus(window_, testsupport::XSession::kResendFocusWait)) return false;
+          session_->Key("Escape");
+          session_->Key("alt+f");
+          session_->Key("x");
+          return true;
+        },
+        [&] { return !(box = FindWindow("^Vurur Varirer 2.2$")).empty(); });
+    return !box.empty() && session_->Focus(box);
+  };
+  ASSERT_TRUE(exitAsks()) << session_->Diagnosis("no save prompt");
   // Cancel keeps the editor open with the document unsaved.
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-  ASSERT_TRUE(WaitUntil([&] { return prompt().empty(); }, 5s));
+  ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$")) << session_->Diagnosis("the prompt stayed");
   EXPECT_TRUE(session_->Running());
   EXPECT_EQ(fs::last_write_time(document_), built);
 
-  // Again, and Yes (the default button): saved, and the editor ends. (Without a window manager
-  // the keyboard focus does not return to the main window by itself.)
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window_}).status, 0);
-  ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
-  ASSERT_TRUE(WaitUntil([&] { return !prompt().empty(); }, 10s))
-      << session_->Diagnosis("no save prompt");
+  // Again, and Yes (the default button): saved, and the editor ends.
+  ASSERT_TRUE(exitAsks()) << session_->Diagnosis("no save prompt");
   ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return !session_->Running(); }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return !session_->Running(); }, 60s))
       << session_->Diagnosis("the editor did not end");
   // It ended on its own: its graphics objects were released while their context existed.
   EXPECT_EQ(LogText().find("Assertion"), std::string::npos) << LogText();
@@ -429,20 +436,18 @@ TEST_F(VarirerWindow, AFailedOpenLeavesAnUntitledStoryThatSaveCannotWriteOverEit
   const std::string storyBytes = Bytes(document_), damagedBytes = Bytes(damaged);
 
   ASSERT_NO_FATAL_FAILURE(OpenThroughTheDialog(damaged));
-  const std::string warning = session_->WaitForWindow("^Vurur Varirer 2.2$", 20s);
+  const std::string warning = session_->WaitForWindow("^Vurur Varirer 2.2$");
   ASSERT_FALSE(warning.empty()) << session_->Diagnosis("no message about the damaged file");
   ASSERT_TRUE(session_->Focus(warning));
   ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-  ASSERT_FALSE(session_->WaitForWindow("^無題 - Vurur Varirer 2.2$", 10s).empty())
+  ASSERT_FALSE(session_->WaitForWindow("^無題 - Vurur Varirer 2.2$").empty())
       << session_->Diagnosis("the window does not show a new, untitled story");
 
   // Save has no file to write to: it asks for one, and both files stay as they were.
-  ASSERT_TRUE(session_->Focus(window_));
-  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+s"}));
-  const std::string saveAs = session_->WaitForWindow("^名前を付けて保存$", 15s);
-  ASSERT_FALSE(saveAs.empty()) << session_->Diagnosis("Save wrote somewhere without asking");
-  ASSERT_TRUE(session_->Focus(saveAs));
+  ASSERT_FALSE(KeyForWindow("ctrl+s", "^名前を付けて保存$").empty())
+      << session_->Diagnosis("Save wrote somewhere without asking");
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+  ASSERT_TRUE(session_->WaitGone("^名前を付けて保存$")) << session_->Diagnosis("the dialog stayed");
   EXPECT_EQ(Bytes(document_), storyBytes);
   EXPECT_EQ(Bytes(damaged), damagedBytes);
 }
@@ -454,7 +459,7 @@ TEST_F(VarirerWindow, TheLongestStoredTimelineOpensAndTheWindowStillAnswers) {
   scene::SaveDocumentFile(path, before_.scene, before_.rows, nullptr);
 
   ASSERT_NO_FATAL_FAILURE(OpenThroughTheDialog(path));
-  ASSERT_FALSE(session_->WaitForWindow("^Long.varirer - Vurur Varirer 2.2$", 20s).empty())
+  ASSERT_FALSE(session_->WaitForWindow("^Long.varirer - Vurur Varirer 2.2$").empty())
       << session_->Diagnosis("the long story did not open");
   // The grid has painted it and the window takes keys: an edit is saved, the length kept.
   ASSERT_NO_FATAL_FAILURE(FocusView());
@@ -470,15 +475,13 @@ TEST_F(VarirerWindow, TheLongestStoredTimelineOpensAndTheWindowStillAnswers) {
 TEST_F(VarirerWindow, OpenAsksToSaveUnsavedChangesFirst) {
   ASSERT_NO_FATAL_FAILURE(FocusView());
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));
-  ASSERT_FALSE(session_->WaitForWindow("^Demo.varirer\\* - Vurur Varirer 2.2$", 10s).empty())
+  ASSERT_FALSE(session_->WaitForWindow("^Demo.varirer\\* - Vurur Varirer 2.2$").empty())
       << session_->Diagnosis("the title does not mark the change");
 
   // The same question as before a recent or dropped file; Cancel keeps the story in hand.
-  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+o"}));
-  const std::string question = session_->WaitForWindow("^Vurur Varirer 2.2$", 15s);
+  const std::string question = KeyForWindow("ctrl+o", "^Vurur Varirer 2.2$");
   ASSERT_FALSE(question.empty()) << session_->Diagnosis("Open did not ask to save the changes");
   EXPECT_TRUE(session_->FindWindow("^開く$").empty());
-  ASSERT_TRUE(session_->Focus(question));
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
   ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"));
   EXPECT_TRUE(session_->FindWindow("^開く$").empty()) << "Cancel went on to the open dialog";
@@ -491,14 +494,10 @@ TEST_F(VarirerWindow, RemoveModelAsksFirst) {
   ASSERT_TRUE(grid) << session_->Diagnosis("no timeline grid found");
   // Row 1's name cell: the model below the camera row is selected.
   session_->Click({grid->x + 60, grid->y + 20 + 20 + 10});
-  ASSERT_TRUE(session_->Focus(window_));
 
-  // No removes nothing. The waits are long for a machine under load; they end as soon as the
-  // question is there.
-  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+e"}));
-  std::string question = session_->WaitForWindow("^Vurur Varirer 2.2$", 60s);
+  // No removes nothing.
+  std::string question = KeyForWindow("ctrl+e", "^Vurur Varirer 2.2$");
   ASSERT_FALSE(question.empty()) << session_->Diagnosis("Remove model did not ask");
-  ASSERT_TRUE(session_->Focus(question));
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
   ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"));
   Story kept;
@@ -506,10 +505,8 @@ TEST_F(VarirerWindow, RemoveModelAsksFirst) {
   EXPECT_EQ(kept.rows.size(), before_.rows.size());
 
   // Yes removes the row and its model file.
-  ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+e"}));
-  question = session_->WaitForWindow("^Vurur Varirer 2.2$", 60s);
+  question = KeyForWindow("ctrl+e", "^Vurur Varirer 2.2$");
   ASSERT_FALSE(question.empty()) << session_->Diagnosis("Remove model did not ask");
-  ASSERT_TRUE(session_->Focus(question));
   ASSERT_NO_FATAL_FAILURE(Keys({"alt+y"}));
   ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"));
   Story removed;

@@ -41,21 +41,28 @@ class VideoExportWindow : public DemoEditorWindow {
 
   // File > 動画書き出し: the smallest size, the given format (0 MP4, 1 WebM), saved as path.
   void StartVideo(const fs::path& path, int format) {
-    ASSERT_TRUE(session_->Focus(window_));
-    session_->Key("alt+f");
-    session_->Key("m");
-    const std::string dialog = session_->WaitForWindow("^動画書き出し$", 15s);
+    // A menu left open by a key that came too early is closed before the keys go again.
+    std::string dialog;
+    session_->SendUntil(
+        [&] {
+          if (!session_->Focus(window_, testsupport::XSession::kResendFocusWait)) return false;
+          session_->Key("Escape");
+          session_->Key("alt+f");
+          session_->Key("m");
+          return true;
+        },
+        [&] { return !(dialog = session_->FindWindow("^動画書き出し$")).empty(); });
     ASSERT_FALSE(dialog.empty()) << session_->Diagnosis("no video dialog");
-    ASSERT_TRUE(session_->Focus(dialog));
+    ASSERT_TRUE(session_->Focus(dialog)) << session_->Diagnosis("the video dialog is not active");
     session_->Key("End");  // the size list has the focus: its last, smallest size
     session_->Key("Tab");
     session_->Key("Tab");
     for (int i = 0; i < format; ++i) session_->Key("Down");
     session_->Key("Return");
     ASSERT_TRUE(session_->WaitGone("^動画書き出し$")) << session_->Diagnosis("the dialog stayed");
-    const std::string save = session_->WaitForWindow("^動画の保存先$", 15s);
+    const std::string save = session_->WaitForWindow("^動画の保存先$");
     ASSERT_FALSE(save.empty()) << session_->Diagnosis("no save dialog");
-    ASSERT_TRUE(session_->Focus(save));
+    ASSERT_TRUE(session_->Focus(save)) << session_->Diagnosis("the save dialog is not active");
     session_->Type(path.string());
     session_->Key("Return");
     ASSERT_TRUE(session_->WaitGone("^動画の保存先$")) << session_->Diagnosis("the save dialog stayed");
@@ -67,11 +74,11 @@ class VideoExportWindow : public DemoEditorWindow {
 TEST_F(VideoExportWindow, WritesTheStoryAsAVideoAndACancelLeavesNoFile) {
   // Cancelled once the render is under way: no file, not even the partial one.
   ASSERT_NO_FATAL_FAILURE(StartVideo(out_ / "cancelled.mp4", 0));
-  const std::string progress = session_->WaitForWindow("^書出し中$", 30s);
+  const std::string progress = session_->WaitForWindow("^書出し中$");
   ASSERT_FALSE(progress.empty()) << session_->Diagnosis("no progress window");
-  ASSERT_TRUE(WaitUntil([&] { return !Listing(out_).empty(); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return !Listing(out_).empty(); }, 60s))
       << session_->Diagnosis("ffmpeg wrote nothing");
-  ASSERT_TRUE(session_->Focus(progress));
+  ASSERT_TRUE(session_->Focus(progress)) << session_->Diagnosis("the progress is not active");
   session_->Key("Escape");
   ASSERT_TRUE(session_->WaitGone("^書出し中$")) << session_->Diagnosis("the progress stayed");
   EXPECT_TRUE(Listing(out_).empty()) << Listing(out_).front();
@@ -79,7 +86,7 @@ TEST_F(VideoExportWindow, WritesTheStoryAsAVideoAndACancelLeavesNoFile) {
   // Made to the end: a WebM video of the whole story at the chosen size.
   const fs::path video = out_ / "story.webm";
   ASSERT_NO_FATAL_FAILURE(StartVideo(video, 1));
-  ASSERT_FALSE(session_->WaitForWindow("^書出し中$", 30s).empty());
+  ASSERT_FALSE(session_->WaitForWindow("^書出し中$").empty());
   ASSERT_TRUE(session_->WaitGone("^書出し中$", 300s)) << session_->Diagnosis("the video took too long");
   ASSERT_TRUE(fs::exists(video)) << session_->Diagnosis("no video was written");
   EXPECT_EQ(Listing(out_).size(), 1u);

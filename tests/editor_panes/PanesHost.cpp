@@ -21,6 +21,7 @@
 #include "engine/audio/CAudio.h"
 #include "platform/Encoding.h"
 #include "scene/Document.h"
+#include "shell/ActiveWindowReport.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   });
 
   window.setGeometry(0, 0, 1000, 600);
+  ReportActiveWindows();
   window.show();
   document->UpdateAllViews(nullptr, editor::shell::kHintOpened);
   QTimer::singleShot(500, [&] {

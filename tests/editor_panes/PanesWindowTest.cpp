@@ -90,7 +90,7 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   // The balloon row: a double-click opens the words dialog.
   const std::string dialog = x.DoubleClickFor(cell(4, 2), "台詞入力ダイアログ");
   ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the words dialog did not open");
-  x.Focus(dialog);
+  ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the words dialog is not active");
   x.Type("Hello balloon");
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "words-dialog.png", true);
   x.Key("Tab");     // from the words to the radio buttons
@@ -99,7 +99,7 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
 
   // Select the model's key at frame 3 and type its rotation x.
   x.Click(cell(3, 1));
-  x.Focus(window);
+  ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the window did not take the focus");
   x.Click(*coordinateX);
   x.Key("ctrl+a");
   x.Type("12.5");
@@ -109,7 +109,7 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   // whose bare words are dropped on OK.
   const std::string script = x.DoubleClickFor(cell(8, 0), "スクリプトエディタ");
   ASSERT_FALSE(script.empty()) << x.Diagnosis("the script editor did not open");
-  x.Focus(script);
+  ASSERT_TRUE(x.Focus(script)) << x.Diagnosis("the script editor is not active");
   x.Type("x = 1;");
   x.Key("Return");
   x.Type("bare words");
@@ -117,7 +117,7 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   x.Key("Tab");  // to the OK button
   x.Key("Return");
   ASSERT_TRUE(x.WaitGone("スクリプトエディタ")) << x.Diagnosis("the editor stayed open");
-  x.Focus(window);
+  ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the window did not take the focus");
 
   // A right drag outlines a block from frame 2 of row 1 to frame 6 of row 3.
   x.Drag({cell(2, 1), cell(4, 2), cell(6, 3)}, 3, settled);
@@ -131,9 +131,8 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   EXPECT_TRUE(Near(x.Pixel(screen, {grid->x + 180, grid->y + 50}), {0, 0, 0}));
   EXPECT_TRUE(Near(x.Pixel(screen, cell(11, 1)), {255, 255, 255}));
 
-  x.Focus(window);
-  x.Key("ctrl+s");
-  ASSERT_TRUE(x.WaitForOutput("saved", 30s)) << x.Diagnosis("the story was not written");
+  ASSERT_TRUE(x.KeyUntil(window, "ctrl+s", [&] { return x.Output().find("saved\n") != std::string::npos; }))
+      << x.Diagnosis("the story was not written");
 
   scene::DOrezErodoz3O scene;
   scene::RowList rows;
@@ -161,11 +160,10 @@ TEST(PanesWindow, SettingsDialogRefusesATextThatIsNoNumber) {
   ASSERT_TRUE(x.WaitForOutput("ready", 60s)) << x.Diagnosis("the window did not come up");
   const std::string window = x.WaitForWindow("Panes");
   ASSERT_FALSE(window.empty()) << x.Diagnosis("no window named Panes");
-  x.Focus(window);
-  x.Key("ctrl+e");
-  const std::string dialog = x.WaitForWindow("^設定", 10s);
+  std::string dialog;
+  x.KeyUntil(window, "ctrl+e", [&] { return !(dialog = x.FindWindow("^設定")).empty(); });
   ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the settings dialog did not open");
-  x.Focus(dialog);
+  ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the settings dialog is not active");
   // The move time box takes digits only; the font size box (the fifth) takes any text.
   x.Key("ctrl+a");
   x.Type("5x00");
@@ -174,17 +172,18 @@ TEST(PanesWindow, SettingsDialogRefusesATextThatIsNoNumber) {
   x.Type("big");
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-dialog.png", true);
   x.Key("Return");
-  const std::string message = x.WaitForWindow("^Varirer$", 10s);
+  const std::string message = x.WaitForWindow("^Varirer$");
   ASSERT_FALSE(message.empty()) << x.Diagnosis("no message refused the font size");
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "settings-message.png", true);
-  x.Focus(message);
+  ASSERT_TRUE(x.Focus(message)) << x.Diagnosis("the message is not active");
   x.Key("Return");
+  ASSERT_TRUE(x.WaitGone("^Varirer$")) << x.Diagnosis("the message stayed");
   // The dialog stays open with the font size box selected: a number now, and OK.
-  ASSERT_FALSE(x.WaitForWindow("^設定", 10s).empty());
-  x.Focus(dialog);
+  ASSERT_FALSE(x.WaitForWindow("^設定").empty());
+  ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the settings dialog is not active again");
   x.Type("8");
   x.Key("Return");
-  ASSERT_TRUE(x.WaitForOutput("settings ", 10s)) << x.Diagnosis("the dialog did not close");
+  ASSERT_TRUE(x.WaitForOutput("settings ", 60s)) << x.Diagnosis("the dialog did not close");
   // Typed 500 (the letter never reached the box) and font size 8, as the command stores them.
   EXPECT_TRUE(x.WaitForOutput("settings 1000 1500 30 WAV 10 1 100000", 1s));
 }

@@ -120,7 +120,7 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
         first = x.ScreenPixels();
         return (grid = FindGrid(x, first)).has_value();
       },
-      30s);
+      60s);
   ASSERT_TRUE(grid) << x.Diagnosis("no current-frame line in the top band");
   const auto coordinateX = FindCoordinateX(x, first, *grid, geometry->x);
   ASSERT_TRUE(coordinateX) << x.Diagnosis("no coordinate box left of the grid");
@@ -143,14 +143,14 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   // A balloon cell: the words dialog.
   const std::string dialog = x.DoubleClickFor(cell(13, kBalloonRow), "台詞入力ダイアログ");
   ASSERT_FALSE(dialog.empty()) << x.Diagnosis("the words dialog did not open");
-  x.Focus(dialog);
+  ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the words dialog is not active");
   x.Type("Hello balloon");
   x.Key("Tab");
   x.Key("Return");
   ASSERT_TRUE(x.WaitGone("台詞入力ダイアログ")) << x.Diagnosis("the dialog stayed open");
 
   // The model's key at frame 12, then its first value typed into the coordinate pane.
-  x.Focus(window);
+  ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the window did not take the focus");
   x.Click(cell(12, kModelRow));
   x.Click(*coordinateX);
   x.Key("ctrl+a");
@@ -162,9 +162,7 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   x.Screenshot(fs::path(EDITOR_PANES_ARTIFACTS) / "varirer-panes.png", true);
 
   const auto saved = fs::last_write_time(document);
-  x.Focus(window);
-  x.Key("ctrl+s");
-  ASSERT_TRUE(x.WaitWhileRunning([&] { return fs::last_write_time(document) != saved; }, 30s))
+  ASSERT_TRUE(x.KeyUntil(window, "ctrl+s", [&] { return fs::last_write_time(document) != saved; }))
       << x.Diagnosis("the document was not saved");
 
   // The opened story with the same edits. The editor starts in rotation mode.

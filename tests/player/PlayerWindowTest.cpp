@@ -49,7 +49,7 @@ class PlayerWindow : public ::testing::Test {
 
   // The main window's id and size, once it shows.
   bool MainWindow(std::string& id, int& width, int& height) {
-    id = session_->WaitForWindow("Vurur Varirer Player", 20s);
+    id = session_->WaitForWindow("Vurur Varirer Player");
     const auto geometry = id.empty() ? std::nullopt : session_->Geometry(id);
     if (!geometry) return false;
     width = geometry->width;
@@ -57,15 +57,18 @@ class PlayerWindow : public ::testing::Test {
     return true;
   }
 
-  // Ends Player as a user does, through the File menu, and waits for it to exit.
+  // Ends Player as a user does, through the File menu, and waits for it to exit. A menu left
+  // open by an Exit key that came too early is closed before the keys go again.
   void QuitThroughTheMenu(const std::string& window) {
-    for (int attempt = 0; attempt < 5 && session_->Running(); ++attempt) {
-      session_->Focus(window);
-      session_->Xdotool({"key", "--window", window, "alt+f"});
-      std::this_thread::sleep_for(300ms);
-      session_->Xdotool({"key", "x"});
-      testsupport::WaitUntil([&] { return !session_->Running(); }, 6s);
-    }
+    session_->SendUntil(
+        [&] {
+          if (!session_->Focus(window, testsupport::XSession::kResendFocusWait)) return false;
+          session_->Key("Escape");
+          session_->Key("alt+f");
+          session_->Key("x");
+          return true;
+        },
+        [&] { return !session_->Running(); });
     ASSERT_FALSE(session_->Running())
         << session_->Diagnosis("Player did not quit through its menu");
   }
@@ -96,16 +99,20 @@ class PlayerWindow : public ::testing::Test {
     return box;
   }
 
-  // Waits until the balloon shows and holds still.
+  // Waits until the balloon shows and holds still over two screenshots.
   Box SettledBalloon() {
-    Box last;
-    for (int i = 0; i < 40; ++i) {
-      std::this_thread::sleep_for(250ms);
-      const Box box = WhiteBox(Screenshot());
-      if (!box.Empty() && box.x0 == last.x0 && box.y0 == last.y0 && box.x1 == last.x1) return box;
-      last = box;
-    }
-    return last;
+    Box last, settled;
+    testsupport::WaitUntil(
+        [&] {
+          const Box box = WhiteBox(Screenshot());
+          const bool still =
+              !box.Empty() && box.x0 == last.x0 && box.y0 == last.y0 && box.x1 == last.x1;
+          last = box;
+          if (still) settled = box;
+          return still;
+        },
+        60s, 250ms);
+    return settled.Empty() ? last : settled;
   }
 
   void Click(int x, int y) {
@@ -136,7 +143,7 @@ TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(testsupport::WaitForText(Log(), "frame 1", 100ms));
   Click(first.CenterX(), first.CenterY());
-  ASSERT_TRUE(session_->WaitForOutput("frame 1", 10s))
+  ASSERT_TRUE(session_->WaitForOutput("frame 1", 60s))
       << session_->Diagnosis("a click on the balloon did not move the story on");
 
   const Box second = SettledBalloon();

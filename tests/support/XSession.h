@@ -4,6 +4,12 @@
 // it through xdotool and ffmpeg. Waits poll for a condition and give up early once the program
 // under test has ended.
 //
+// Nothing is taken as arrived until the program shows it: a window given the focus counts once
+// the program reports it as its active window, and a step that expects a window, a file or a
+// line of output sends its key or click again when that did not come. There is no window
+// manager: when a dialog closes, the X focus falls back to the root window and the program keeps
+// the closed dialog as its active window, so shortcuts sent then reach no window that takes them.
+//
 // A window test that fails says why: Diagnosis() names what the test waited for, how the program
 // ended or that it runs, what it wrote, whether the server runs, which windows show, and saves a
 // screenshot of the screen (with copies of both logs) in CTest's folder beside its LastTest.log.
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -51,6 +58,13 @@ struct WindowGeometry {
 
 class XSession {
  public:
+  // How long a step waits for the program's answer by default: long enough for a machine whose
+  // cores are all busy with other work. A wait ends as soon as its condition holds.
+  static constexpr std::chrono::milliseconds kStepWait{60000};
+  // How long a step that sends again waits for the window to become active before it looks
+  // whether its effect has come after all.
+  static constexpr std::chrono::milliseconds kResendFocusWait{15000};
+
   // dir is the session's own folder, made empty here and removed when the session ends: the
   // server's output and the program's runtime folder go there.
   XSession(int width, int height, const std::filesystem::path& dir)
@@ -131,7 +145,7 @@ class XSession {
 
   // Waits for such a window; empty after the timeout or once the program ended.
   std::string WaitForWindow(const std::string& pattern,
-                            std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                            std::chrono::milliseconds timeout = kStepWait,
                             int minWidth = 50) {
     std::string id;
     WaitWhileRunning([&] { return !(id = FindWindow(pattern, minWidth)).empty(); }, timeout);
@@ -139,8 +153,7 @@ class XSession {
   }
 
   // Waits until no shown window's name matches the pattern.
-  bool WaitGone(const std::string& pattern,
-                std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+  bool WaitGone(const std::string& pattern, std::chrono::milliseconds timeout = kStepWait) {
     return WaitUntil([&] { return FindWindow(pattern, 1).empty(); }, timeout, kPoll);
   }
 
@@ -164,9 +177,70 @@ class XSession {
     return g;
   }
 
-  // Gives the window the keyboard focus (there is no window manager to do it).
-  bool Focus(const std::string& window) {
-    return Xdotool({"windowfocus", "--sync", window}).status == 0;
+  // Gives the window the keyboard focus (there is no window manager to do it) and waits until
+  // the program has made it its active window, which it reports on its output ("active window
+  // <id>"). The X focus arrives first: until the program has taken the window as active, the
+  // window's shortcuts ignore keys, and a shortcut sent right after a dialog closed was lost
+  // that way. Giving the focus to the window that holds it tells the program nothing, so when it
+  // has not taken it within a while the focus is moved to the root window and given again.
+  bool Focus(const std::string& window, std::chrono::milliseconds timeout = kStepWait) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::chrono::milliseconds settle{1000};
+    for (;;) {
+      Xdotool({"windowfocus", window});
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (WaitWhileRunning([&] { return ActiveWindow() == window; },
+                           std::max(std::chrono::milliseconds(0), std::min(settle, left)))) {
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= end || !Running()) return false;
+      Xdotool({"windowfocus", RootWindow()});
+      settle = std::min(settle * 2, std::chrono::milliseconds(8000));
+    }
+  }
+
+  // The window the program last reported as its active one: an id as xdotool writes it, "none",
+  // or empty before its first report.
+  std::string ActiveWindow() const {
+    static const std::string kTag = "active window ";
+    std::istringstream lines(Output());
+    std::string active;
+    for (std::string line; std::getline(lines, line);) {
+      // A line still being written has no line end yet: it is not read.
+      if (!lines.eof() && line.rfind(kTag, 0) == 0) active = line.substr(kTag.size());
+    }
+    return active;
+  }
+
+  // Sends keys to the window, made active first, until done() holds; false when it did not
+  // within the timeout. For keys whose effect shows and which do no harm when they arrive
+  // twice (opening a dialog, a save): a key the program did not take is sent again.
+  bool KeyUntil(const std::string& window, const std::string& keys,
+                const std::function<bool()>& done, std::chrono::milliseconds timeout = kStepWait) {
+    // A short focus wait: a dialog the last key opened late keeps the window from being active.
+    return SendUntil([&] { return Focus(window, kResendFocusWait) && (Key(keys), true); }, done,
+                     timeout);
+  }
+
+  // Runs send() until done() holds: after each send, waits for done() a while that doubles up
+  // to 8 s, all within the timeout. send() returns false when it could not send; it is tried
+  // again after the wait.
+  bool SendUntil(const std::function<bool()>& send, const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = kStepWait) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::chrono::milliseconds settle{2000};
+    for (;;) {
+      if (done()) return true;
+      send();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (WaitWhileRunning(done, std::max(std::chrono::milliseconds(0), std::min(settle, left)))) {
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= end || !Running()) return false;
+      settle = std::min(settle * 2, std::chrono::milliseconds(8000));
+    }
   }
 
   // The pointer and the keyboard, paced for a program that takes each event in before the next.
@@ -202,13 +276,16 @@ class XSession {
   // Double-clicks until a window whose name matches the pattern shows (a slow program may see
   // two single clicks); its id, or empty.
   std::string DoubleClickFor(Point p, const std::string& pattern) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      DoubleClick(p);
-      const std::string window = WaitForWindow(pattern, std::chrono::seconds(8));
-      if (!window.empty()) return window;
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    }
-    return {};
+    std::string window;
+    SendUntil(
+        [&] {
+          // Apart from the last click, so that the two clicks cannot join it.
+          std::this_thread::sleep_for(std::chrono::milliseconds(600));
+          DoubleClick(p);
+          return true;
+        },
+        [&] { return !(window = FindWindow(pattern)).empty(); });
+    return window;
   }
   void Key(const std::string& keys) {
     Xdotool({"key", "--delay", "60", keys});
@@ -248,8 +325,7 @@ class XSession {
   }
 
   // Waits until the screen shows colour rgb (within 8 a channel) at p.
-  bool WaitForPixel(Point p, std::array<int, 3> rgb,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool WaitForPixel(Point p, std::array<int, 3> rgb, std::chrono::milliseconds timeout = kStepWait) {
     return WaitUntil(
         [&] {
           const auto pixel = Pixel(ScreenPixels(), p);
@@ -277,6 +353,8 @@ class XSession {
     } else {
       text << "no program was started\n";
     }
+    text << "active window as the program sees it: "
+         << (ActiveWindow().empty() ? std::string("none reported") : ActiveWindow()) << "\n";
     text << server_->Describe() << "\n";
     const auto saved = NextFailureFiles();
     if (server_->Running()) {
@@ -295,6 +373,16 @@ class XSession {
 
  private:
   static constexpr std::chrono::milliseconds kPoll{100};
+
+  // The root window's id, for taking the focus away from every window of the program.
+  const std::string& RootWindow() {
+    if (root_.empty()) {
+      const auto run = Xdotool({"search", "--maxdepth", "0", "--name", ""});
+      std::istringstream ids(run.out);
+      ids >> root_;
+    }
+    return root_;
+  }
 
   struct FailureFiles {
     std::filesystem::path png, programLog, serverLog;
@@ -378,6 +466,7 @@ class XSession {
   std::optional<ChildProcess> program_;
   std::string programName_;
   std::filesystem::path log_;
+  std::string root_;
   bool diagnosed_ = false;
   int diagnoses_ = 0;
 };
