@@ -400,7 +400,7 @@ TimeLine.prototype.mode5Centres = function () {
 // A balloon's link. Full form (modes 1 and 6): a web address ending in "?" takes the answers;
 // a name of a package ("next.mrpak") continues with the page of that name beside this one
 // ("next.html"), the answers carried along. Short form: an address only, as written. True when
-// the page is being replaced.
+// the page is being replaced. A link the page will not follow is said so in its notice line.
 TimeLine.prototype.openLinks = function (cell, full) {
   var line = SpriteNumber.firstLine(cell.words);
   if (!full) {
@@ -415,18 +415,56 @@ TimeLine.prototype.openLinks = function (cell, full) {
   }
   var at = line.lastIndexOf(".mrpak");
   if (at < 0) return false;
-  var page = line.substring(0, at) + ".html" + line.substring(at + 6);
+  var page = TimeLine.pageBeside(line.substring(0, at) + ".html" + line.substring(at + 6), window.location.href);
+  if (page === null) {
+    showLinkNotice(this.canvas, line);
+    return false;
+  }
   try {
     window.sessionStorage.setItem(TimeLine.CARRIED, JSON.stringify(this.answers));
   } catch (e) { /* the next story starts without the answers */ }
   this.stopped = true;
-  window.location.assign(new URL(page, window.location.href).href);
+  window.location.assign(page);
   return true;
 };
 
+// The address of a story's page named by a balloon, resolved against this page's address here:
+// only a page in this page's folder or below it, over http: or https: of this page's origin;
+// null for anything else (another site, another scheme such as javascript:, a folder above).
+TimeLine.pageBeside = function (name, here) {
+  var base, url;
+  try {
+    base = new URL(here);
+    url = new URL(name, base);
+  } catch (e) {
+    return null;
+  }
+  if (url.protocol !== "http:" && url.protocol !== "https:") return null;
+  if (url.origin !== base.origin) return null;
+  var folder = base.pathname.substring(0, base.pathname.lastIndexOf("/") + 1);
+  if (url.pathname.indexOf(folder) !== 0) return null;
+  return url.href;
+};
+
+// The address itself when it is an http: or https: address; null otherwise.
+TimeLine.webAddress = function (address) {
+  var url;
+  try {
+    url = new URL(address);
+  } catch (e) {
+    return null;
+  }
+  return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
+};
+
 // Opens a web address in a new window. A browser that allows that only on a tap or click gets
-// it on the reader's next one.
-TimeLine.prototype.openAddress = function (address) {
+// it on the reader's next one. Anything but an http: or https: address is refused.
+TimeLine.prototype.openAddress = function (text) {
+  var address = TimeLine.webAddress(text);
+  if (address === null) {
+    showLinkNotice(this.canvas, text);
+    return;
+  }
   var opened = null;
   try { opened = window.open(address, "_blank"); } catch (e) { opened = null; }
   if (opened) {
@@ -992,6 +1030,28 @@ function showPlayerNotice(canvas, text) {
     "justify-content:center;padding:2em;background:#202020;color:#f0f0f0;font:1.2em sans-serif;" +
     "text-align:center;white-space:pre-line;z-index:10";
   (canvas && canvas.parentNode ? canvas.parentNode : document.body).appendChild(notice);
+  return notice;
+}
+
+// A line at the foot of the page saying that a balloon's link was not followed; it goes after a
+// while. The link is shown as text, never as markup.
+function showLinkNotice(canvas, link) {
+  if (typeof document === "undefined" || !document.createElement) return null;
+  var parent = canvas && canvas.parentNode ? canvas.parentNode : document.body;
+  var notice = parent.querySelector ? parent.querySelector(".varirer-link-notice") : null;
+  if (!notice) {
+    notice = document.createElement("div");
+    notice.className = "varirer-link-notice";
+    notice.setAttribute("role", "status");
+    notice.style.cssText = "position:fixed;left:0;right:0;bottom:0;padding:0.4em 1em;background:rgba(32,32,32,0.85);" +
+      "color:#f0f0f0;font:0.9em sans-serif;text-align:center;word-break:break-all;pointer-events:none;z-index:10";
+    parent.appendChild(notice);
+  }
+  notice.textContent = "このリンクは開けません: " + link;
+  clearTimeout(showLinkNotice.timer);
+  showLinkNotice.timer = setTimeout(function () {
+    if (notice.parentNode) notice.parentNode.removeChild(notice);
+  }, 8000);
   return notice;
 }
 
