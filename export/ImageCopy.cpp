@@ -33,7 +33,7 @@ bool IsInside(const fs::path& inner, const fs::path& folder) {
 }  // namespace
 
 ImageCopy CopyModelImage(const std::u16string& textureFolder, const std::u16string& name,
-                         const fs::path& exportFolder) {
+                         const fs::path& exportFolder, const std::string& publishedName) {
   if (name.empty() || platform::IsAbsoluteStored(name)) return ImageCopy::Refused;
   std::error_code error;
   const fs::path folder = fs::canonical(textureFolder.empty() ? fs::path(".")
@@ -46,9 +46,7 @@ ImageCopy CopyModelImage(const std::u16string& textureFolder, const std::u16stri
   if (error || !IsInside(real, folder) || !importer::IsRegularFile(real) || !HasImageExtension(real)) {
     return ImageCopy::Refused;
   }
-  const std::size_t cut = name.find_last_of(u"/\\");
-  const fs::path target = exportFolder / "models" /
-                          platform::NativePath(cut == std::u16string::npos ? name : name.substr(cut + 1));
+  const fs::path target = exportFolder / "models" / publishedName;
   fs::copy_file(real, target, fs::copy_options::overwrite_existing, error);
   return error ? ImageCopy::Failed : ImageCopy::Copied;
 }

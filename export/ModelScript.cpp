@@ -12,15 +12,9 @@
 namespace exporter {
 namespace {
 
-// The last path component of a texture name (after its last '\' or '/').
-std::string LastComponent(std::u16string_view name) {
-  const std::size_t cut = name.find_last_of(u"\\/");
-  return platform::ToUtf8(cut == std::u16string_view::npos ? name : name.substr(cut + 1));
-}
-
 void Fixed(std::string& out, float value, int decimals) { AppendFixed(out, value, decimals); }
 
-void WriteMaterial(ScriptFile& file, const scene::CMaterial& m) {
+void WriteMaterial(ScriptFile& file, const scene::CMaterial& m, const PublishedImages& images) {
   std::string& out = file.Text();
   out += "\tthis.setMaterial(";
   for (float v : {m.m_color.x, m.m_color.y, m.m_color.z, m.m_color.w, m.m_diffuse}) {
@@ -41,8 +35,8 @@ void WriteMaterial(ScriptFile& file, const scene::CMaterial& m) {
   } else if (m.m_texture.empty()) {
     out += "null";
   } else {
-    out += "initTexture(\"models/" + EscapeScriptString(UrlPathText(LastComponent(m.m_texture)), false) +
-           "\")";
+    out += "initTexture(\"models/" +
+           EscapeScriptString(UrlPathText(images.NameOf(m, m.m_texture)), false) + "\")";
   }
   for (float v : {m.m_toonColor.x, m.m_toonColor.y, m.m_toonColor.z}) {
     out += ',';
@@ -53,7 +47,7 @@ void WriteMaterial(ScriptFile& file, const scene::CMaterial& m) {
       out += ",null";
     } else {
       out += ",initTexture(\"models/" +
-             EscapeScriptString(UrlPathText(LastComponent(m.m_toonTexture)), false) + "\")";
+             EscapeScriptString(UrlPathText(images.NameOf(m, m.m_toonTexture)), false) + "\")";
     }
   }
   out += ");\n";
@@ -188,6 +182,12 @@ void WriteBoneMatrices(ScriptFile& file, const scene::CModel& model) {
 
 bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& rows,
                       const std::filesystem::path& path, std::int32_t index) {
+  return WriteModelScript(scene, rows, path, index, PublishedImages(scene));
+}
+
+bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& rows,
+                      const std::filesystem::path& path, std::int32_t index,
+                      const PublishedImages& images) {
   if (index < 0 || static_cast<std::size_t>(index) >= scene.m_models.size()) return false;
   ScriptFile file;
   if (!file.Open(path)) return false;
@@ -212,7 +212,8 @@ bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& r
   for (std::int64_t i = first; i < end; ++i) {
     // A material the scene does not hold keeps its place in the numbering as a plain one.
     const bool held = i >= 0 && static_cast<std::size_t>(i) < scene.m_materials.size();
-    WriteMaterial(file, held ? scene.m_materials[static_cast<std::size_t>(i)] : scene::CMaterial{});
+    WriteMaterial(file, held ? scene.m_materials[static_cast<std::size_t>(i)] : scene::CMaterial{},
+                  images);
   }
   file << "\n";
 

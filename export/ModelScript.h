@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "export/ImageNames.h"
 #include "export/ScriptText.h"
 #include "export/VertexTable.h"
 #include "scene/DOrezErodoz3O.h"
@@ -17,8 +18,12 @@ bool IsAnimated(const scene::CModel& model);
 bool IsSkinned(const scene::CModel& model);
 
 // Writes the script of model index to path; the class is named after the row (after the file,
-// path without folder and extension, when the model has no row). False when index names no
-// model or the file cannot be created.
+// path without folder and extension, when the model has no row), its materials' images by their
+// published names. False when index names no model or the file cannot be created.
+bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& rows,
+                      const std::filesystem::path& path, std::int32_t index,
+                      const PublishedImages& images);
+// The same with the published names of the scene's images worked out for this one script.
 bool WriteModelScript(const scene::DOrezErodoz3O& scene, const scene::RowList& rows,
                       const std::filesystem::path& path, std::int32_t index);
 

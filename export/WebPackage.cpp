@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "export/ImageCopy.h"
+#include "export/ImageNames.h"
 #include "export/ModelFileName.h"
 #include "export/ModelScript.h"
 #include "export/StoryScript.h"
@@ -32,19 +33,19 @@ void Written(bool ok, const fs::path& path, WebExportReport& report) {
 }
 
 void CopyImage(const scene::CMaterial& material, const std::u16string& name, const fs::path& folder,
-               WebExportReport& report) {
-  switch (CopyModelImage(material.m_textureFolder, name, folder)) {
+               const PublishedImages& images, WebExportReport& report) {
+  const std::string published = images.NameOf(material, name);
+  switch (CopyModelImage(material.m_textureFolder, name, folder, published)) {
     case ImageCopy::Copied: break;
     case ImageCopy::Missing:
       // A texture embedded in its model has no file to copy: its decoded pixels are written.
-      if (name != material.m_texture || !importer::WriteTexturePixels(material, folder)) {
+      if (name != material.m_texture || !importer::WriteTexturePixels(material, folder, published)) {
         report.missingImages.push_back(name);
       }
       break;
     case ImageCopy::Refused: report.refusedImages.push_back(name); break;
     case ImageCopy::Failed:
-      report.unwritten.emplace_back(folder / "models" / platform::NativePath(name).filename(),
-                                    "cannot be written");
+      report.unwritten.emplace_back(folder / "models" / published, "cannot be written");
       break;
   }
 }
@@ -99,6 +100,8 @@ WebExportReport ExportWebPackage(const WebExportJob& job, const scene::DOrezErod
   const fs::path story = StoryScriptPath(job.chosenPath);
   Written(WriteStoryScript(scene, rows, sounds, story), story, report);
 
+  // Every distinct image gets a name of its own, the same in the scripts and in the folder.
+  const PublishedImages images(scene);
   const std::size_t models = scene.m_models.size();
   for (std::size_t m = 1; m < models; ++m) {
     progress = static_cast<float>(m) / static_cast<float>(models) * 50 + 30;
@@ -106,7 +109,7 @@ WebExportReport ExportWebPackage(const WebExportJob& job, const scene::DOrezErod
     const auto file = ModelScriptFileName(rows[m].m_name);
     if (!file) continue;
     const fs::path path = folder / "models" / *file;
-    Written(WriteModelScript(scene, rows, path, static_cast<std::int32_t>(m)), path, report);
+    Written(WriteModelScript(scene, rows, path, static_cast<std::int32_t>(m), images), path, report);
   }
 
   progress = 80;
@@ -126,8 +129,10 @@ WebExportReport ExportWebPackage(const WebExportJob& job, const scene::DOrezErod
   const std::size_t materials = scene.m_materials.size();
   for (std::size_t i = 0; i < materials; ++i) {
     const scene::CMaterial& material = scene.m_materials[i];
-    if (!material.m_texture.empty()) CopyImage(material, material.m_texture, folder, report);
-    if (!material.m_toonTexture.empty()) CopyImage(material, material.m_toonTexture, folder, report);
+    if (!material.m_texture.empty()) CopyImage(material, material.m_texture, folder, images, report);
+    if (!material.m_toonTexture.empty()) {
+      CopyImage(material, material.m_toonTexture, folder, images, report);
+    }
     progress = static_cast<float>(i) / static_cast<float>(materials) * 10 + 90;
   }
   progress = 100;

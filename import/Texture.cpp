@@ -119,8 +119,8 @@ bool CopyToonTextureFile(const scene::CMaterial& material,
   return CopyImageFile(material.m_textureFolder, material.m_toonTexture, exportFolder);
 }
 
-bool WriteTexturePixels(const scene::CMaterial& material,
-                        const std::filesystem::path& exportFolder) {
+bool WriteTexturePixels(const scene::CMaterial& material, const std::filesystem::path& exportFolder,
+                        const std::string& fileName) {
   const std::u16string& name = material.m_texture;
   if (!material.m_pixels || material.m_width <= 0 || material.m_height <= 0 ||
       material.m_channels < 1 || material.m_channels > 4) {
@@ -132,7 +132,9 @@ bool WriteTexturePixels(const scene::CMaterial& material,
   const std::size_t slash = name.find_last_of(u"/\\");
   const std::u16string base = slash == std::u16string::npos ? name : name.substr(slash + 1);
   if (base.empty()) return false;
-  const std::filesystem::path destination = exportFolder / "models" / platform::NativePath(base);
+  const std::filesystem::path destination =
+      exportFolder / "models" /
+      (fileName.empty() ? platform::NativePath(base) : std::filesystem::path(fileName));
   return stbi_write_png(destination.c_str(), material.m_width, material.m_height,
                         material.m_channels, material.m_pixels->data(),
                         material.m_width * material.m_channels) != 0;

@@ -27,10 +27,10 @@ bool CopyToonTextureFile(const scene::CMaterial& material,
                          const std::filesystem::path& exportFolder);
 
 // For a texture that has no file of its own (an image embedded in a glTF, VRM or FBX model):
-// writes the material's decoded pixels as a PNG image to exportFolder/models/<file name of the
-// texture name>, replacing an existing file. Returns whether it was written; false when the
-// material has no pixels.
-bool WriteTexturePixels(const scene::CMaterial& material,
-                        const std::filesystem::path& exportFolder);
+// writes the material's decoded pixels as a PNG image to exportFolder/models/<fileName> (the
+// file name of the texture name when fileName is empty), replacing an existing file. Returns
+// whether it was written; false when the material has no pixels.
+bool WriteTexturePixels(const scene::CMaterial& material, const std::filesystem::path& exportFolder,
+                        const std::string& fileName = {});
 
 }  // namespace importer

@@ -81,6 +81,67 @@ TEST(ExportFaults, OnlyImagesInTheModelsFolderArePublished) {
   EXPECT_TRUE(report.unwritten.empty());
 }
 
+// Two images of one file name from different folders are two images: each keeps a published name
+// of its own, in the folder and in the scripts, while materials naming one file share its name.
+// Images embedded in two models of one file name from different folders are told apart the same
+// way.
+TEST(ExportFaults, ImagesOfOneNameFromDifferentFoldersArePublishedUnderNamesOfTheirOwn) {
+  ScratchFolder dir;
+  const fs::path models = dir.path() / "doc" / "Models";
+  Touch(models / "hair" / "diffuse.png", "hair");
+  Touch(models / "body" / "diffuse.png", "body");
+  Touch(models / "Diffuse-2.png", "lonely");
+  const auto material = [&](const std::u16string& texture, const fs::path& folder) {
+    scene::CMaterial m;
+    m.m_texture = texture;
+    m.m_textureFolder = platform::FromUtf8(folder.string());
+    return m;
+  };
+  const auto embedded = [&](const fs::path& folder, std::uint8_t red) {
+    scene::CMaterial m = material(u"scene_0.png", folder);
+    m.m_pixels = std::make_shared<scene::PixelBuffer>(3, red);
+    m.m_width = m.m_height = 1;
+    m.m_channels = 3;
+    return m;
+  };
+  Story story;
+  story.scene.m_materials = {
+      material(u"hair/diffuse.png", models),  material(u"body/diffuse.png", models),
+      material(u"hair\\DIFFUSE.png", models), material(u"Diffuse-2.png", models),
+      embedded(models / "a", 10),            embedded(models / "b", 200),
+  };
+  for (int m = 0; m < 6; ++m) {
+    auto& model = story.AddRow(u"m" + platform::FromUtf8(std::to_string(m)));
+    model.m_firstMaterial = m;
+    MakeCube(model, m);
+  }
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out);
+  const auto report = RunExport(story, out / "story.js");
+  EXPECT_TRUE(report.refusedImages.empty());
+  EXPECT_TRUE(report.missingImages.empty());
+
+  std::set<std::string> published;
+  for (const auto& entry : fs::directory_iterator(out / "models")) {
+    if (entry.path().extension() != ".js") published.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(published, (std::set<std::string>{"diffuse.png", "diffuse-2.png", "Diffuse-2-2.png",
+                                               "scene_0.png", "scene_0-2.png"}));
+  EXPECT_EQ(ReadBytes(out / "models" / "diffuse.png"), "hair");
+  EXPECT_EQ(ReadBytes(out / "models" / "diffuse-2.png"), "body");
+  EXPECT_EQ(ReadBytes(out / "models" / "Diffuse-2-2.png"), "lonely");
+  EXPECT_NE(ReadBytes(out / "models" / "scene_0.png"), ReadBytes(out / "models" / "scene_0-2.png"));
+
+  // Each model's script names the image its own material shows.
+  const char* shown[] = {"diffuse.png", "diffuse-2.png", "diffuse.png", "Diffuse-2-2.png",
+                         "scene_0.png", "scene_0-2.png"};
+  for (int m = 0; m < 6; ++m) {
+    const std::string script = ReadScript(out / "models" / ("m" + std::to_string(m) + ".js"));
+    EXPECT_NE(script.find(std::string("initTexture(\"models/") + shown[m] + "\")"), std::string::npos)
+        << "model " << m << ": " << script.substr(0, 300);
+  }
+}
+
 // Toon texture names are read from the model file as its text is decoded (CP932 here, whose
 // "表" ends in the byte of the backslash), then confined and copied like textures.
 TEST(ExportFaults, ToonNamesAreDecodedBeforeTheyAreConfinedAndCopied) {
