@@ -73,7 +73,7 @@ LeftCopies FindLeftCopies(const fs::path& folder, const fs::path& procFolder) {
     std::error_code existsError;
     const bool copyThere = fs::exists(files.copy, existsError);
     if (parsed.problem != RecordProblem::None) {
-      found.bad.push_back({files, parsed.reason});
+      found.bad.push_back({files, parsed.reason, std::nullopt});
       continue;
     }
     if (!copyThere) {
@@ -85,7 +85,7 @@ LeftCopies FindLeftCopies(const fs::path& folder, const fs::path& procFolder) {
     scene::RowList rows;
     const std::string error = ReadCopyStory(files.copy, story, rows);
     if (!error.empty()) {
-      found.bad.push_back({files, error});
+      found.bad.push_back({files, error, parsed.record});
       continue;
     }
     found.readable.push_back({files, parsed.record});

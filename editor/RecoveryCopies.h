@@ -3,6 +3,7 @@
 // "NAME.varirer" with its record "NAME.record" beside it. Here they are named, listed by whether
 // their editor still runs, read back, taken over, removed, or kept aside when they cannot be read.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,12 @@ struct LeftCopy {
   RecoveryRecord record;
 };
 
-// A copy that cannot be read: its files as they were found, and why.
+// A copy that cannot be read: its files as they were found, and why. When its record could be
+// read, the story it belongs to (none: a story never saved).
 struct BadCopy {
   CopyFiles files;
   std::string reason;
+  std::optional<RecoveryRecord> record;
 };
 
 struct LeftCopies {

@@ -21,6 +21,11 @@ namespace {
 QString Q(std::u16string_view text) { return ToQString(std::u16string(text)); }
 QString ToQPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// The story's file name in a record, or the name of a story never saved.
+QString StoryName(const editor::RecoveryRecord& record) {
+  return record.story ? QFileInfo(ToQPath(*record.story)).fileName() : Q(editor::kUntitledName);
+}
+
 }  // namespace
 
 RecoveryKeeper::RecoveryKeeper(QMainWindow& window, CVarirerDoc& doc,
@@ -112,9 +117,7 @@ void RecoveryKeeper::offer() {
 }
 
 bool RecoveryKeeper::ask(const editor::LeftCopy& copy) {
-  const QString name = copy.record.story
-                           ? QFileInfo(ToQPath(*copy.record.story)).fileName()
-                           : Q(editor::kUntitledName);
+  const QString name = StoryName(copy.record);
   const QString time = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(copy.record.written))
                            .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
@@ -166,7 +169,11 @@ void RecoveryKeeper::reportUnreadable(const std::vector<editor::BadCopy>& bad) {
     std::string error;
     std::filesystem::path kept = editor::KeepAside(folder_, copy.files, error);
     if (kept.empty()) kept = copy.files.copy;
-    text += QStringLiteral("\n\n") + ToQPath(kept) + QStringLiteral("\n") +
+    text += QStringLiteral("\n");
+    if (copy.record) {
+      text += QStringLiteral("\n") + Q(editor::kRecoveryStoryName).arg(StoryName(*copy.record));
+    }
+    text += QStringLiteral("\n") + ToQPath(kept) + QStringLiteral("\n") +
             QString::fromStdString(copy.reason);
     if (!error.empty()) text += QStringLiteral("\n") + QString::fromStdString(error);
   }

@@ -99,6 +99,9 @@ TEST_F(RecoveryCopies, CopiesThatCannotBeReadAreListedApartAndKeptAside) {
   for (const auto& bad : left.bad) {
     EXPECT_FALSE(bad.reason.empty()) << bad.files.copy;
     EXPECT_NE(bad.files.copy, laterRunning.copy);
+    // The story is named when the record could be read, so that the author knows which it was.
+    const bool recordRead = bad.files.copy == cut.copy || bad.files.copy == garbage.copy;
+    EXPECT_EQ(bad.record.has_value(), recordRead) << bad.files.copy;
   }
 
   // Kept aside with their bytes, out of the way of the next look.

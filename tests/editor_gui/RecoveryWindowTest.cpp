@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -36,13 +38,13 @@ struct Story {
 };
 
 // The story in a file; nothing while it cannot be read (a copy being replaced, say).
-std::optional<Story> ReadStory(const fs::path& path) {
-  auto story = std::make_optional<Story>();
+std::unique_ptr<Story> ReadStory(const fs::path& path) {
+  auto story = std::make_unique<Story>();
   try {
     story->scene.m_fileKind = u"varirer";
     scene::LoadDocumentFile(path, story->scene, story->rows, nullptr);
   } catch (const std::exception&) {
-    return std::nullopt;
+    return nullptr;
   }
   return story;
 }
@@ -144,10 +146,10 @@ class RecoveryWindow : public ::testing::Test {
 
   // Waits until the one copy holds a story for which done(story) holds; meanwhile resend() is
   // called every `resendAfter` (an event that did not arrive). The story, or nothing.
-  std::optional<Story> WaitForCopy(const std::function<bool(const Story&)>& done,
+  std::unique_ptr<Story> WaitForCopy(const std::function<bool(const Story&)>& done,
                                    const std::function<void()>& resend,
                                    std::chrono::seconds resendAfter, std::chrono::seconds timeout) {
-    std::optional<Story> found;
+    std::unique_ptr<Story> found;
     auto nextResend = std::chrono::steady_clock::now() + resendAfter;
     session_->WaitWhileRunning(
         [&] {
@@ -230,6 +232,7 @@ class RecoveryWindow : public ::testing::Test {
 TEST_F(RecoveryWindow, AKilledEditorOffersItsCopyAndTheRestoredStorySavesAsADirectSave) {
   // The default interval: a change reaches the copy within 30 seconds.
   testsupport::ProgramResult built;
+  fs::create_directories(scratch_.Path() / "story");
   const fs::path document = e2e::BuildDemoDocument(scratch_.Path() / "story", built);
   ASSERT_EQ(built.status, 0) << built.err;
   const std::string original = Bytes(document);
@@ -275,6 +278,7 @@ TEST_F(RecoveryWindow, AKilledEditorOffersItsCopyAndTheRestoredStorySavesAsADire
 TEST_F(RecoveryWindow, AStoryNeverSavedComesBackUntitledAndSavesWhereTheAuthorSays) {
   SetInterval(2);
   testsupport::ProgramResult built;
+  fs::create_directories(scratch_.Path() / "story");
   const fs::path document = e2e::BuildDemoDocument(scratch_.Path() / "story", built);
   ASSERT_EQ(built.status, 0) << built.err;
   const fs::path model = document.parent_path() / "Models" / "Usagi.mqo";
@@ -323,11 +327,43 @@ TEST_F(RecoveryWindow, AStoryNeverSavedComesBackUntitledAndSavesWhereTheAuthorSa
   session_->Key("Return");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(saved); }, 30s))
       << session_->Diagnosis("the story was not saved");
-  std::optional<Story> after;
-  ASSERT_TRUE(WaitUntil([&] { return (after = ReadStory(saved)).has_value(); }, 10s));
+  std::unique_ptr<Story> after;
+  ASSERT_TRUE(WaitUntil([&] { return (after = ReadStory(saved)) != nullptr; }, 10s));
   EXPECT_EQ(RowDifference(copy->rows, after->rows), "");
   EXPECT_EQ(after->scene.m_modelFiles, copy->scene.m_modelFiles);
   EXPECT_TRUE(WaitUntil([&] { return Copies().empty(); }, 20s)) << "the copy stayed after a save";
+}
+
+TEST_F(RecoveryWindow, ACleanCloseWithoutSavingRemovesTheCopy) {
+  SetInterval(2);
+  testsupport::ProgramResult built;
+  fs::create_directories(scratch_.Path() / "story");
+  const fs::path document = e2e::BuildDemoDocument(scratch_.Path() / "story", built);
+  ASSERT_EQ(built.status, 0) << built.err;
+  const std::string original = Bytes(document);
+
+  ASSERT_NO_FATAL_FAILURE(StartEditor({document.string()}, "Demo.varirer"));
+  ASSERT_NO_FATAL_FAILURE(KeysUntilTitle("ctrl+d", "Demo.varirer\\*"));
+  const auto copy = WaitForCopy([](const Story& s) { return !s.rows[0].IsKey(0); }, [] {}, 60s,
+                                120s);
+  ASSERT_TRUE(copy) << session_->Diagnosis("no copy holds the edit");
+
+  // Exit, and No to saving the changes: the editor ends, and the copy with it.
+  std::string question;
+  for (int attempt = 0; attempt < 3 && question.empty(); ++attempt) {
+    ASSERT_NO_FATAL_FAILURE(KeysToWindow("alt+f"));
+    session_->Key("x");
+    question = session_->WaitForWindow(kBoxTitle, 20s);
+  }
+  ASSERT_FALSE(question.empty()) << session_->Diagnosis("Exit did not ask to save");
+  for (int attempt = 0; attempt < 3 && session_->Running(); ++attempt) {
+    question = session_->FindWindow(kBoxTitle);
+    if (!question.empty() && session_->Focus(question)) session_->Key("alt+n");
+    WaitUntil([&] { return !session_->Running(); }, 20s);
+  }
+  ASSERT_FALSE(session_->Running()) << session_->Diagnosis("the editor did not end");
+  EXPECT_TRUE(Copies().empty());
+  EXPECT_EQ(Bytes(document), original);
 }
 
 }  // namespace
