@@ -30,8 +30,7 @@ std::string NewCopyName() {
   return std::to_string(::getpid()) + "-" + random;
 }
 
-std::string ReadCopyStory(const fs::path& copy, scene::DOrezErodoz3O& scene,
-                          scene::RowList& rows) {
+std::string ReadCopyStory(const fs::path& copy, scene::DOrezErodoz3O& scene, scene::RowList& rows) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(copy, ec);
   if (ec) return ec.message();
@@ -90,8 +89,9 @@ LeftCopies FindLeftCopies(const fs::path& folder, const fs::path& procFolder) {
     }
     found.readable.push_back({files, parsed.record});
   }
-  std::sort(found.readable.begin(), found.readable.end(),
-            [](const LeftCopy& a, const LeftCopy& b) { return a.record.written > b.record.written; });
+  std::sort(found.readable.begin(), found.readable.end(), [](const LeftCopy& a, const LeftCopy& b) {
+    return a.record.written > b.record.written;
+  });
   return found;
 }
 
@@ -107,8 +107,8 @@ fs::path KeepAside(const fs::path& folder, const CopyFiles& files, std::string& 
     target = CopyFiles::Named(aside, stem + "-" + std::to_string(n));
   }
   fs::path kept;
-  for (const auto& [from, to] : {std::pair{files.copy, target.copy},
-                                 std::pair{files.record, target.record}}) {
+  for (const auto& [from, to] :
+       {std::pair{files.copy, target.copy}, std::pair{files.record, target.record}}) {
     if (!fs::exists(from, ec)) continue;
     fs::rename(from, to, ec);
     if (ec) {

@@ -2,6 +2,7 @@
 // The recovery copies in the recovery folder: each editor process keeps at most one, a document
 // "NAME.varirer" with its record "NAME.record" beside it. Here they are named, listed by whether
 // their editor still runs, read back, taken over, removed, or kept aside when they cannot be read.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>

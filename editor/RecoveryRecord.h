@@ -35,8 +35,7 @@ ProcessIdentity CurrentProcess();
 
 // True while the process runs: the same boot, and a process with that id that started at that
 // time. procFolder is where the processes are listed ("/proc" but for tests).
-bool ProcessRuns(const ProcessIdentity& process,
-                 const std::filesystem::path& procFolder = "/proc");
+bool ProcessRuns(const ProcessIdentity& process, const std::filesystem::path& procFolder = "/proc");
 
 struct RecoveryRecord {
   static constexpr int kFormat = 1;

@@ -70,7 +70,8 @@ void FillStory(scene::RowList& rows) {
 
 int main() {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("recovery-bench-" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("recovery-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
 
   scene::DOrezErodoz3O scene;
@@ -93,8 +94,7 @@ int main() {
     scene.m_frame = static_cast<std::int32_t>(random() % kFrames);
     scene.m_selectedRow = static_cast<std::int32_t>(random() % kRows);
     editor::RecordUndoStep(scene, rows);
-    rows[scene.m_selectedRow].m_cells[scene.m_frame].m_motion.m_position.y =
-        static_cast<float>(i);
+    rows[scene.m_selectedRow].m_cells[scene.m_frame].m_motion.m_position.y = static_cast<float>(i);
     const double c = CpuMilliseconds(), w = WallMilliseconds();
     editor::RecoverySnapshot taken = editor::TakeRecoverySnapshot(scene, rows);
     cpu.push_back(CpuMilliseconds() - c);
@@ -105,9 +105,8 @@ int main() {
   std::sort(wall.begin(), wall.end());
 
   const editor::RecoverySnapshot last = editor::TakeRecoverySnapshot(scene, rows);
-  const Times copy = Median(kWrites, [&](int) {
-    editor::WriteRecoverySnapshot(folder / "copy.varirer", last);
-  });
+  const Times copy =
+      Median(kWrites, [&](int) { editor::WriteRecoverySnapshot(folder / "copy.varirer", last); });
   const Times save = Median(kWrites, [&](int) {
     scene::SaveDocumentFile(folder / "saved.varirer", scene, rows, nullptr);
   });
@@ -117,23 +116,16 @@ int main() {
 
   std::printf("recovery copy: %d rows x %d frames (%.1f MB as a document), medians\n", kRows,
               kFrames, static_cast<double>(bytes) / (1024.0 * 1024.0));
-  std::printf("  window thread per copy (snapshot), after an edit: %8.4f ms   goal < 2 ms "
-              "(wall clock %.4f ms)\n",
-              cpu[cpu.size() / 2], wall[wall.size() / 2]);
-  std::printf("    slowest of %d:                                 %8.4f ms\n", kCopies,
-              cpu.back());
-  std::printf("  window thread per copy after an open, no undo step yet: %8.4f ms   (wall clock "
-              "%.4f ms)\n",
-              openedAgain.cpu, openedAgain.wall);
-  std::printf("    the rows' states recorded once, part of the open:    %8.4f ms   (wall clock "
-              "%.4f ms)\n",
-              opened.cpu, opened.wall);
-  std::printf("  writer thread, copy written:                     %8.2f ms wall clock (%.2f ms "
-              "processor)\n",
-              copy.wall, copy.cpu);
-  std::printf("  plain save of the same story:                    %8.2f ms wall clock (%.2f ms "
-              "processor)\n",
-              save.wall, save.cpu);
+  const auto line = [](const char* what, double cpuMs, double wallMs, const char* goal) {
+    std::printf("  %-48s %9.4f ms  (wall clock %9.4f ms)%s\n", what, cpuMs, wallMs, goal);
+  };
+  line("window thread per copy (snapshot), after an edit", cpu[cpu.size() / 2],
+       wall[wall.size() / 2], "   goal < 2 ms");
+  line("  slowest of the copies", cpu.back(), wall.back(), "");
+  line("window thread per copy after an open, no step", openedAgain.cpu, openedAgain.wall, "");
+  line("  rows' states recorded once, part of the open", opened.cpu, opened.wall, "");
+  line("writer thread, copy written (processor)", copy.cpu, copy.wall, "");
+  line("plain save of the same story (processor)", save.cpu, save.wall, "");
   std::printf("  copy and save have the same size: %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
 }

@@ -28,9 +28,11 @@ QString StoryName(const editor::RecoveryRecord& record) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(QMainWindow& window, CVarirerDoc& doc,
-                               std::chrono::seconds interval)
-    : window_(window), doc_(doc), schedule_(interval), folder_(editor::RecoveryFolder()),
+RecoveryKeeper::RecoveryKeeper(QMainWindow& window, CVarirerDoc& doc, std::chrono::seconds interval)
+    : window_(window),
+      doc_(doc),
+      schedule_(interval),
+      folder_(editor::RecoveryFolder()),
       self_(editor::CurrentProcess()) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { takeCopy(); });
@@ -38,8 +40,8 @@ RecoveryKeeper::RecoveryKeeper(QMainWindow& window, CVarirerDoc& doc,
       folder_, editor::CopyFiles::Named(folder_, editor::NewCopyName()),
       [this](const editor::RecoveryWriter::Result& result) {
         // On the writer's thread: the window's thread shows the result.
-        QMetaObject::invokeMethod(this, [this, result] { reported(result); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { reported(result); }, Qt::QueuedConnection);
       });
 }
 
@@ -100,7 +102,8 @@ void RecoveryKeeper::reported(const editor::RecoveryWriter::Result& result) {
 }
 
 void RecoveryKeeper::OfferLater() {
-  QMetaObject::invokeMethod(this, [this] { offer(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { offer(); }, Qt::QueuedConnection);
 }
 
 void RecoveryKeeper::offer() {

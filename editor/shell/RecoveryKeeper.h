@@ -49,7 +49,7 @@ class RecoveryKeeper : public QObject {
   std::filesystem::path folder_;
   editor::ProcessIdentity self_;
   std::unique_ptr<editor::RecoveryWriter> writer_;
-  bool ownCopy_ = false;      // a copy of this process may be on disk
+  bool ownCopy_ = false;       // a copy of this process may be on disk
   bool failureShown_ = false;  // the status bar told of a failed write since the last success
   bool offering_ = false;
   // Copies answered "later" in this run: offered again at the next start, not at each open.

@@ -65,8 +65,7 @@ TEST(RecoveryRecord, DamagedAndNewerRecordsAreToldApart) {
       {"a pid beyond any", head + "untitled\nwritten 1\npid 99999999999\nstart 1\nboot b\n",
        RecordProblem::Damaged},
       {"no format number", "varirer-recovery x\n" + rest, RecordProblem::Damaged},
-      {"too large", good + std::string(editor::kRecordBudget, 'x') + "\n",
-       RecordProblem::Damaged},
+      {"too large", good + std::string(editor::kRecordBudget, 'x') + "\n", RecordProblem::Damaged},
       {"a later format", "varirer-recovery 2\nsomething new\npid 7\n", RecordProblem::Newer},
   };
   for (const auto& c : cases) {
@@ -90,8 +89,8 @@ class FakeProc {
   void Process(int pid, const std::string& command, unsigned long start) {
     fs::create_directories(Path() / std::to_string(pid));
     std::ofstream(Path() / std::to_string(pid) / "stat")
-        << pid << " (" << command << ") S 1 1 1 0 -1 4194560 100 0 0 0 5 1 0 0 20 0 1 0 "
-        << start << " 1000 100 18446744073709551615\n";
+        << pid << " (" << command << ") S 1 1 1 0 -1 4194560 100 0 0 0 5 1 0 0 20 0 1 0 " << start
+        << " 1000 100 18446744073709551615\n";
   }
 
  private:
@@ -106,8 +105,7 @@ TEST(RecoveryRecord, AnEditorRunsOnlyWithTheSameIdStartAndBoot) {
     ProcessIdentity process;
     bool runs;
   } cases[] = {
-      {{100, 5000, "boot-a"}, true},
-      {{200, 6000, "boot-a"}, true},
+      {{100, 5000, "boot-a"}, true},  {{200, 6000, "boot-a"}, true},
       {{100, 5001, "boot-a"}, false},  // the id was given to a later process
       {{100, 5000, "boot-b"}, false},  // a process of an earlier boot
       {{300, 5000, "boot-a"}, false},  // no such process

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -147,8 +147,9 @@ class RecoveryWindow : public ::testing::Test {
   // Waits until the one copy holds a story for which done(story) holds; meanwhile resend() is
   // called every `resendAfter` (an event that did not arrive). The story, or nothing.
   std::unique_ptr<Story> WaitForCopy(const std::function<bool(const Story&)>& done,
-                                   const std::function<void()>& resend,
-                                   std::chrono::seconds resendAfter, std::chrono::seconds timeout) {
+                                     const std::function<void()>& resend,
+                                     std::chrono::seconds resendAfter,
+                                     std::chrono::seconds timeout) {
     std::unique_ptr<Story> found;
     auto nextResend = std::chrono::steady_clock::now() + resendAfter;
     session_->WaitWhileRunning(
@@ -216,8 +217,8 @@ class RecoveryWindow : public ::testing::Test {
     const auto geometry = session_->Geometry(window_);
     ASSERT_TRUE(geometry);
     std::optional<Point> grid;
-    ASSERT_TRUE(WaitUntil([&] { return (grid = GridOrigin(*session_, *geometry)).has_value(); },
-                          30s))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (grid = GridOrigin(*session_, *geometry)).has_value(); }, 30s))
         << session_->Diagnosis("no timeline grid found");
     session_->Click(GridCell(*grid, frame, row));
   }
@@ -252,16 +253,16 @@ TEST_F(RecoveryWindow, AKilledEditorOffersItsCopyAndTheRestoredStorySavesAsADire
   ASSERT_NO_FATAL_FAILURE(StartEditor({document.string()}, "Demo.varirer"));
   ASSERT_NO_FATAL_FAILURE(KeysUntilTitle("ctrl+d", "Demo.varirer\\*"));
   ASSERT_NO_FATAL_FAILURE(ClickCell(frame, 1));
-  const auto copy = WaitForCopy(
-      [&](const Story& story) { return RowDifference(expected, story.rows).empty(); },
-      [&] { ClickCell(frame, 1); }, 75s, 240s);
+  const auto copy =
+      WaitForCopy([&](const Story& story) { return RowDifference(expected, story.rows).empty(); },
+                  [&] { ClickCell(frame, 1); }, 75s, 240s);
   ASSERT_TRUE(copy) << session_->Diagnosis("no copy holds the edits");
   EXPECT_EQ(Bytes(document), original) << "the copy was written over the story";
 
   ASSERT_NO_FATAL_FAILURE(KillEditor());
   ASSERT_NO_FATAL_FAILURE(StartEditor({document.string()}, "Demo.varirer"));
-  ASSERT_NO_FATAL_FAILURE(AnswerRestore(
-      "Demo.varirer\\*", fs::path(VARIRER_BIN_DIR).parent_path() / "tests" / "recovery-question.png"));
+  ASSERT_NO_FATAL_FAILURE(AnswerRestore("Demo.varirer\\*", fs::path(VARIRER_BIN_DIR).parent_path() /
+                                                               "tests" / "recovery-question.png"));
   EXPECT_EQ(Bytes(document), original) << "the restore wrote over the story before a save";
 
   // Saved in place; the copy goes with the save.
@@ -300,13 +301,15 @@ TEST_F(RecoveryWindow, AStoryNeverSavedComesBackUntitledAndSavesWhereTheAuthorSa
 
   // The model's key at frame 0 deleted (the keyboard), then a camera key made at frame 4 (the
   // mouse); each is confirmed in the copy before the next.
-  const auto deleted = WaitForCopy(
-      [](const Story& s) { return s.rows.size() == 2 && !s.rows[1].IsKey(0); },
-      [&] { KeysToWindow("ctrl+d"); }, 20s, 120s);
+  const auto deleted =
+      WaitForCopy([](const Story& s) { return s.rows.size() == 2 && !s.rows[1].IsKey(0); },
+                  [&] { KeysToWindow("ctrl+d"); }, 20s, 120s);
   ASSERT_TRUE(deleted) << session_->Diagnosis("no copy holds the deleted key");
   ASSERT_NO_FATAL_FAILURE(ClickCell(4, 0));
   const auto copy = WaitForCopy(
-      [](const Story& s) { return s.rows.size() == 2 && !s.rows[1].IsKey(0) && s.rows[0].IsKey(4); },
+      [](const Story& s) {
+        return s.rows.size() == 2 && !s.rows[1].IsKey(0) && s.rows[0].IsKey(4);
+      },
       [&] { ClickCell(4, 0); }, 20s, 120s);
   ASSERT_TRUE(copy) << session_->Diagnosis("no copy holds the new camera key");
 
@@ -344,8 +347,8 @@ TEST_F(RecoveryWindow, ACleanCloseWithoutSavingRemovesTheCopy) {
 
   ASSERT_NO_FATAL_FAILURE(StartEditor({document.string()}, "Demo.varirer"));
   ASSERT_NO_FATAL_FAILURE(KeysUntilTitle("ctrl+d", "Demo.varirer\\*"));
-  const auto copy = WaitForCopy([](const Story& s) { return !s.rows[0].IsKey(0); }, [] {}, 60s,
-                                120s);
+  const auto copy =
+      WaitForCopy([](const Story& s) { return !s.rows[0].IsKey(0); }, [] {}, 60s, 120s);
   ASSERT_TRUE(copy) << session_->Diagnosis("no copy holds the edit");
 
   // Exit, and No to saving the changes: the editor ends, and the copy with it.
