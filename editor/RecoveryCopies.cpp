@@ -9,6 +9,7 @@
 #include "editor/RecoveryFolder.h"
 #include "scene/Archive.h"
 #include "scene/Document.h"
+#include "scene/FormatVersion.h"
 
 namespace editor {
 
@@ -35,17 +36,21 @@ std::string ReadCopyStory(const fs::path& copy, scene::DOrezErodoz3O& scene, sce
   const std::uintmax_t size = fs::file_size(copy, ec);
   if (ec) return ec.message();
   if (size > kCopyBudget) return "the copy is larger than any story";
+  // A look at a copy is no open: the format version of the story opened last stays in force.
+  const float version = scene::FormatVersion();
+  std::string error;
   try {
     scene.m_fileKind = u"varirer";
     scene::LoadDocumentFile(copy, scene, rows, nullptr);
   } catch (const scene::ArchiveError& e) {
-    return e.what();
+    error = e.what();
   } catch (const std::system_error& e) {
-    return e.code().message();
+    error = e.code().message();
   } catch (const std::bad_alloc&) {
-    return "out of memory";
+    error = "out of memory";
   }
-  return {};
+  scene::SetFormatVersion(version);
+  return error;
 }
 
 LeftCopies FindLeftCopies(const fs::path& folder, const fs::path& procFolder) {

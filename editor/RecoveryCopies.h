@@ -55,7 +55,8 @@ inline constexpr std::uintmax_t kCopyBudget = 512ull << 20;
 LeftCopies FindLeftCopies(const std::filesystem::path& folder,
                           const std::filesystem::path& procFolder = "/proc");
 
-// Reads the copy's story into scene and rows (models are not read); empty, or why it could not.
+// Reads the copy's story into scene and rows (models are not read; the process-wide format
+// version is left as the last open set it); empty, or why it could not.
 std::string ReadCopyStory(const std::filesystem::path& copy, scene::DOrezErodoz3O& scene,
                           scene::RowList& rows);
 
