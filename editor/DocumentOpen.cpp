@@ -83,6 +83,13 @@ void RefreshSoundBank(std::unique_ptr<engine::audio::CAudio>& audio,
 OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O& scene,
                          scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
                          const engine::audio::OutputOpener& openOutput) {
+  return OpenDocumentAs(path, path, scene, rows, audio, openOutput);
+}
+
+OpenOutcome OpenDocumentAs(const std::filesystem::path& path,
+                           const std::filesystem::path& storyPath, scene::DOrezErodoz3O& scene,
+                           scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
+                           const engine::audio::OutputOpener& openOutput) {
   OpenOutcome outcome;
   if (!HasDocumentExtension(path)) {
     outcome.status = OpenStatus::NotADocument;
@@ -116,7 +123,7 @@ OpenOutcome OpenDocument(const std::filesystem::path& path, scene::DOrezErodoz3O
     return outcome;
   }
 
-  const std::filesystem::path folder = DocumentFolder(path);
+  const std::filesystem::path folder = DocumentFolder(storyPath);
   RefreshSoundBank(audio, folder, scene.m_soundFolder, openOutput);
 
   const auto files = scene.m_modelFiles;

@@ -69,6 +69,15 @@ OpenOutcome OpenDocument(
     std::unique_ptr<engine::audio::CAudio>& audio,
     const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
+// OpenDocument of the story read from file (a recovery copy) as if it were the document at
+// storyPath: its model files and sound folder are found beside storyPath (empty for a story never
+// saved, whose model files are stored whole).
+OpenOutcome OpenDocumentAs(
+    const std::filesystem::path& file, const std::filesystem::path& storyPath,
+    scene::DOrezErodoz3O& scene, scene::RowList& rows,
+    std::unique_ptr<engine::audio::CAudio>& audio,
+    const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
+
 // The package path of the run command: Main.mrpak in the document's folder, or, for a document
 // without a path, in the user's runtime folder (the program folder may be read-only, and its own
 // Main.mrpak is the package Player opens by default). Empty when that folder is not available.

@@ -32,10 +32,12 @@ bool SameCells(const CTimeLineData* cells, const CellSnapshot::Chunk& chunk, std
 
 // The recorded state of the row's present cells. When they equal the state last recorded, that
 // state itself; otherwise a new state that shares every unchanged chunk of it. Only rows whose
-// cells were handed out for writing are compared; the others cost nothing.
-SharedCells Record(scene::CTimeLine& row) {
+// cells were handed out for writing are compared; the others cost nothing. A look that is no
+// step (step false) leaves the row's write mark for the steps to take.
+SharedCells Record(scene::CTimeLine& row, bool step = true) {
   // A row nothing could have written to since the last two steps still holds the recorded state.
-  if (!row.m_cells.TakeTouched() && row.m_recorded) return row.m_recorded;
+  const bool touched = step ? row.m_cells.TakeTouched() : row.m_cells.MayHaveChanged();
+  if (!touched && row.m_recorded) return row.m_recorded;
   const scene::CellList& cells = row.m_cells;
   const std::size_t n = cells.size();
   const std::size_t chunkCount = (n + CellSnapshot::kChunkCells - 1) / CellSnapshot::kChunkCells;
@@ -133,6 +135,12 @@ void ExtendUndoLists(const scene::DOrezErodoz3O& scene, scene::CTimeLine& row) {
   const SharedCells state = std::move(oneKey);
   row.m_undo.resize(scene.m_undoPositions.size(), state);
   row.m_redo.resize(scene.m_redoPositions.size(), state);
+}
+
+scene::SharedCells RecordedState(scene::CTimeLine& row) { return Record(row, false); }
+
+void RecordRowStates(scene::RowList& rows) {
+  for (auto& row : rows) Record(row, false);
 }
 
 std::vector<scene::CTimeLineData> RecordedCells(const scene::SharedCells& state) {

@@ -26,6 +26,16 @@ void Redo(scene::DOrezErodoz3O& scene, scene::RowList& rows);
 // position lists, each entry one default key cell at frame 0.
 void ExtendUndoLists(const scene::DOrezErodoz3O& scene, scene::CTimeLine& row);
 
+// The row's present cells as a recorded state, sharing every unchanged chunk with the state
+// recorded before (the recovery copy's snapshot takes its rows this way). The state never changes,
+// whatever is done to the row afterwards.
+scene::SharedCells RecordedState(scene::CTimeLine& row);
+
+// Records every row's present cells as its state without making an undo step (run after an
+// open), so that the first step and the first recovery copy share the cells instead of copying
+// the whole story on the window's thread.
+void RecordRowStates(scene::RowList& rows);
+
 // The cells of a recorded state (empty for none), for inspection.
 std::vector<scene::CTimeLineData> RecordedCells(const scene::SharedCells& state);
 

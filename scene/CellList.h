@@ -153,6 +153,8 @@ class CellList : private std::vector<CTimeLineData> {
     return touched;
   }
   void ForgetTouch() noexcept { m_touched = false; }
+  // What TakeTouched would answer, leaving the mark as it is (for a look that is no step).
+  bool MayHaveChanged() const noexcept { return m_touched || m_touchedBefore; }
 
  private:
   void Touch() noexcept { m_touched = true; }

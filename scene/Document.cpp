@@ -20,20 +20,26 @@ constexpr std::size_t kMinRow = 6;
 [[noreturn]] void ThrowErrno(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
-}  // namespace
 
-void SerializeDocument(CArchive& ar, DOrezErodoz3O& scene, RowList& rows,
-                       std::vector<CWavData>* sounds) {
+void SerializeItems(CArchive& ar, DOrezErodoz3O& scene, RowList& rows,
+                    std::vector<CWavData>* sounds, bool setVersion) {
   ar.IoCount(rows, kMinRow);
   float version = kWrittenFormatVersion;
   ar.Io(version);
-  SetFormatVersion(version);
+  if (setVersion) SetFormatVersion(version);
   scene.Serialize(ar);
   for (auto& row : rows) row.Serialize(ar);
   if (scene.IsPackage()) {
     std::vector<CWavData> none;
     SerializeSounds(ar, sounds ? *sounds : none);
   }
+}
+
+}  // namespace
+
+void SerializeDocument(CArchive& ar, DOrezErodoz3O& scene, RowList& rows,
+                       std::vector<CWavData>* sounds) {
+  SerializeItems(ar, scene, rows, sounds, true);
 }
 
 platform::ByteBuffer ReadFileBytes(const std::filesystem::path& path) {
@@ -81,6 +87,16 @@ void SaveDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, R
   AtomicFile file(path);
   CArchive ar([&file](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
   SerializeDocument(ar, scene, rows, sounds);
+  ar.Flush();
+  file.Commit();
+}
+
+void SaveDocumentFileAside(const std::filesystem::path& path, DOrezErodoz3O& scene,
+                           RowList& rows) {
+  // Storing reads no version: only the items a reader skips by version consult it.
+  AtomicFile file(path);
+  CArchive ar([&file](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
+  SerializeItems(ar, scene, rows, nullptr, false);
   ar.Flush();
   file.Commit();
 }

@@ -31,6 +31,10 @@ void LoadDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, R
 void SaveDocumentFile(const std::filesystem::path& path, DOrezErodoz3O& scene, RowList& rows,
                       std::vector<CWavData>* sounds);
 
+// SaveDocumentFile for a thread beside the window's: the same bytes, but the process-wide format
+// version (which an open on the window's thread reads and sets) is left alone.
+void SaveDocumentFileAside(const std::filesystem::path& path, DOrezErodoz3O& scene, RowList& rows);
+
 // Reads a file's bytes; std::system_error when it cannot be opened or read.
 platform::ByteBuffer ReadFileBytes(const std::filesystem::path& path);
 // Replaces path with bytes through a temporary file beside it.

@@ -23,6 +23,7 @@
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
 #include "editor/shell/LockIndicators.h"
+#include "editor/shell/RecoveryKeeper.h"
 
 namespace editor::shell {
 
@@ -36,6 +37,16 @@ const char kFrameTitle[] = "Vurur Varirer 2.2";
 
 QSettings Profile() {
   return QSettings(QStringLiteral("Vurur Varirer MFC Application"), QStringLiteral("Varirer"));
+}
+
+// Seconds between recovery copies (0: none); the default when the profile names none or a value
+// that is no count of seconds.
+std::chrono::seconds RecoveryInterval() {
+  constexpr int kLongest = 24 * 60 * 60;
+  bool ok = false;
+  const int seconds = Profile().value(QStringLiteral("Settings/RecoveryInterval")).toInt(&ok);
+  if (!ok || seconds < 0 || seconds > kLongest) return editor::kDefaultRecoveryInterval;
+  return std::chrono::seconds(seconds);
 }
 
 QString Text(std::string_view text) {
@@ -106,6 +117,9 @@ CMainFrame::CMainFrame(scene::DOrezErodoz3O& scene, scene::RowList& rows) {
     updateWindowTitle();
   });
   doc_->SetOnModifiedChanged([this](bool) { updateWindowTitle(); });
+  recovery_ = std::make_unique<RecoveryKeeper>(*this, *doc_, RecoveryInterval());
+  doc_->SetOnEdited([this](bool modified) { recovery_->Edited(modified); });
+  doc_->SetOnOpened([this] { recovery_->OfferLater(); });
   readSettings();
   updateWindowTitle();
 
@@ -299,6 +313,8 @@ void CMainFrame::updateWindowTitle() {
   setWindowModified(doc_->IsModified());
 }
 
+void CMainFrame::OfferRecovery() { recovery_->OfferLater(); }
+
 bool CMainFrame::OpenFile(const QString& path) {
   if (!doc_->SaveModified()) return false;
   return doc_->OnOpenDocument(QFileInfo(path).absoluteFilePath());
@@ -339,6 +355,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     settings.setValue(QStringLiteral("Settings/State"), saveState());
   }
   writeRecentFiles();
+  // The story was saved or its changes were given up: its recovery copy goes.
+  recovery_->Closing();
   event->accept();
 }
 

@@ -21,6 +21,7 @@ namespace editor::shell {
 class CSmartSplitterWnd;
 class LockIndicators;
 class CVarirerDoc;
+class RecoveryKeeper;
 class CVarirerView;
 
 class CMainFrame : public QMainWindow {
@@ -36,6 +37,9 @@ class CMainFrame : public QMainWindow {
   // Opens a document as the framework does for recent files, dropped files and the command line:
   // a modified document is offered for saving first. False when it was not opened.
   bool OpenFile(const QString& path);
+
+  // Offers the recovery copies of editors that ended, once the events in hand are done.
+  void OfferRecovery();
 
   // Runs a command, as its menu entry, toolbar button or key does.
   void RunCommand(Command command);
@@ -78,6 +82,8 @@ class CMainFrame : public QMainWindow {
   void exportCommand(Command command);
 
   std::unique_ptr<CVarirerDoc> doc_;
+  // After the document: it goes first, finishing its writes while the story still exists.
+  std::unique_ptr<RecoveryKeeper> recovery_;
   CVarirerView* view_ = nullptr;
   PaneSet panes_;
   CSmartSplitterWnd* outer_ = nullptr;

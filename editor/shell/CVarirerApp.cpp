@@ -35,6 +35,8 @@ void CVarirerApp::InitInstance() {
     if (file.isEmpty() || !frame->OpenFile(file) || frame->Document()->PathName().isEmpty()) {
       frame->Document()->OnNewDocument();
     }
+    // Copies of editors that ended are offered over the first story (each open offers them too).
+    frame->OfferRecovery();
   });
 }
 

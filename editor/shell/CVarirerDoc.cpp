@@ -11,6 +11,7 @@
 #include "editor/DocumentOpen.h"
 #include "editor/ModelCopy.h"
 #include "editor/SoundImport.h"
+#include "editor/UndoHistory.h"
 #include "editor/shell/CVarirerView.h"
 #include "export/SoundConverter.h"
 #include "engine/audio/CAudio.h"
@@ -55,6 +56,7 @@ editor::CommandEffect CVarirerDoc::ApplySettings(const editor::SettingValues& va
 }
 
 void CVarirerDoc::SetModifiedFlag(bool modified) {
+  if (edited_) edited_(modified);
   if (modified_ == modified) return;
   modified_ = modified;
   if (modifiedChanged_) modifiedChanged_(modified_);
@@ -136,6 +138,7 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
     outcome = editor::OpenDocument(ToPath(path), scene_, rows_, bank_);
     if (outcome.status == editor::OpenStatus::Opened && view_) view_->CreateTextTarget();
   });
+  editor::RecordRowStates(rows_);
   switch (outcome.status) {
     case editor::OpenStatus::NotADocument:
       break;  // nothing was loaded; the views are told all the same
@@ -155,6 +158,7 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
       UpdateAllViews(nullptr, kHintOpened);
       Warn(Q(editor::kModelReadFailedText) + QStringLiteral("\n") + ToQPath(outcome.failedModel) +
            QStringLiteral("\n") + QString::fromStdString(outcome.message));
+      if (opened_) opened_();
       return false;
     case editor::OpenStatus::Opened:
       SetPathName(path);
@@ -162,6 +166,35 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
       break;
   }
   UpdateAllViews(nullptr, kHintOpened);
+  if (outcome.status == editor::OpenStatus::Opened && opened_) opened_();
+  return true;
+}
+
+bool CVarirerDoc::OnRestoreDocument(const QString& copyPath, const QString& storyPath) {
+  editor::OpenOutcome outcome;
+  if (view_) view_->ResetGestures();
+  WithContext([&] {
+    outcome = editor::OpenDocumentAs(ToPath(copyPath), ToPath(storyPath), scene_, rows_, bank_);
+    if (outcome.status == editor::OpenStatus::Opened && view_) view_->CreateTextTarget();
+  });
+  editor::RecordRowStates(rows_);
+  if (outcome.status == editor::OpenStatus::NotADocument ||
+      outcome.status == editor::OpenStatus::Unreadable) {
+    SetPathName(QString());
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr, kHintOpened);
+    Warn(Q(editor::kOpenFailedText) + QStringLiteral("\n") + copyPath + QStringLiteral("\n") +
+         QString::fromStdString(outcome.message));
+    return false;
+  }
+  // The rows are the copy's: the story differs from its file until the author saves.
+  SetPathName(storyPath);
+  SetModifiedFlag(true);
+  UpdateAllViews(nullptr, kHintOpened);
+  if (outcome.status == editor::OpenStatus::ModelFailed) {
+    Warn(Q(editor::kModelReadFailedText) + QStringLiteral("\n") + ToQPath(outcome.failedModel) +
+         QStringLiteral("\n") + QString::fromStdString(outcome.message));
+  }
   return true;
 }
 

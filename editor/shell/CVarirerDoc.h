@@ -33,6 +33,12 @@ class CVarirerDoc : public DocumentHost {
   void SetOnModifiedChanged(std::function<void(bool)> changed) {
     modifiedChanged_ = std::move(changed);
   }
+  // Told of every change of the modified mark, also when it does not change: true after each
+  // edit, false whenever the story is as its file (saved, opened, new). The recovery copy
+  // follows it.
+  void SetOnEdited(std::function<void(bool)> edited) { edited_ = std::move(edited); }
+  // Told after a story was read by an open (also when one of its model files failed).
+  void SetOnOpened(std::function<void()> opened) { opened_ = std::move(opened); }
   // Repaints the timeline pane.
   void SetOnRepaintTimeline(std::function<void()> repaint) {
     repaintTimeline_ = std::move(repaint);
@@ -55,6 +61,10 @@ class CVarirerDoc : public DocumentHost {
   bool OnNewDocument();
   // Reads the document at path (see the open command); false when it could not be read.
   bool OnOpenDocument(const QString& path);
+  // Reads the story kept in a recovery copy as the story at storyPath (empty: never saved), marked
+  // modified so that nothing is written over that file before the author saves. False (with a
+  // message) when the copy could not be read; the editor is then on a new story.
+  bool OnRestoreDocument(const QString& copyPath, const QString& storyPath);
   // Writes the document (or, when the file kind is "mrpak", the package) to path.
   bool OnSaveDocument(const QString& path);
   // Asks whether to save a modified document; false when the user cancels (or the save failed).
@@ -97,6 +107,8 @@ class CVarirerDoc : public DocumentHost {
   bool modified_ = false;
   std::function<void(const QString&)> pathChanged_;
   std::function<void(bool)> modifiedChanged_;
+  std::function<void(bool)> edited_;
+  std::function<void()> opened_;
   std::function<void()> repaintTimeline_;
 };
 
