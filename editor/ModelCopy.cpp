@@ -47,7 +47,9 @@ struct SetFile {
   fs::path relative;
 };
 
-// The model file followed by the files it names that lie beside it or below it.
+// The model file followed by the files it names that lie beside it or below it. A name that climbs
+// out of the folder it is copied into, even when it comes back into the model's folder, is left
+// out: its copy would land outside the models folder.
 std::vector<SetFile> ModelSet(const fs::path& source) {
   std::vector<SetFile> set{{source, source.filename()}};
   const fs::path from = source.parent_path();
@@ -59,6 +61,7 @@ std::vector<SetFile> ModelSet(const fs::path& source) {
     const fs::path relative = platform::NativePath(wide);
     if (relative.is_absolute() || !IsInside(from / relative, from)) continue;
     const fs::path kept = relative.lexically_normal();
+    if (kept.empty() || *kept.begin() == ".." || kept == ".") continue;
     if (!fs::is_regular_file(from / relative, ec)) continue;
     set.push_back({from / relative, kept});
   }

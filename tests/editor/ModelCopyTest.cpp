@@ -159,6 +159,26 @@ TEST_F(ModelCopy, AModelTravelsWithItsOwnCompanionsAndNeverTakesAnotherModels) {
   }
 }
 
+TEST_F(ModelCopy, ATextureNameThatClimbsOutAndBackIsNotCopiedOutsideTheModelsFolder) {
+  // The model lies in dl/src and names its texture ../../dl/src/crate.png: the texture is beside
+  // the model, but the same name from the story's models folder leads out of it.
+  const fs::path from = scratch_.Path() / "dl" / "src";
+  const fs::path story = scratch_.Path() / "home" / "story";
+  Write(from / "crate.mqo", "Metasequoia Document\r\nFormat Text Ver 1.0\r\n\r\nMaterial 1 {\r\n"
+                            "\t\"a\" col(1 1 1 1) tex(\"../../dl/src/crate.png\")\r\n}\r\nEof\r\n");
+  Write(from / "crate.png", "crate");
+  const auto copied = editor::CopyModelInto(from / "crate.mqo", story);
+  ASSERT_FALSE(copied.error) << copied.error.reason;
+  EXPECT_EQ(copied.model, story / "models" / "crate.mqo");
+  EXPECT_FALSE(fs::exists(scratch_.Path() / "home" / "dl"));
+  EXPECT_FALSE(fs::exists(story / "dl"));
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path() / "home")) {
+    made.push_back(entry.path());
+  }
+  EXPECT_EQ(made, (std::vector<fs::path>{story, story / "models", copied.model}));
+}
+
 TEST_F(ModelCopy, InsideMeansBelowTheFolderByWholeNames) {
   struct Case {
     const char* file;
