@@ -20,7 +20,8 @@ std::vector<fs::path> StoryInputFiles(const fs::path& documentPath,
   if (!documentPath.empty()) files.push_back(documentPath);
   const fs::path folder = DocumentFolder(documentPath);
   for (std::size_t k = 0; k < scene.m_modelFiles.size(); ++k) {
-    const fs::path model = importer::FindFileIgnoringCase(ModelFilePath(folder, k, scene.m_modelFiles[k]));
+    const fs::path model =
+        importer::FindFileIgnoringCase(ModelFilePath(folder, k, scene.m_modelFiles[k]));
     files.push_back(model);
     for (const std::string& name : ModelTextureNames(model)) {
       // Names are UTF-8 when their bytes are, else CP932, as the model reader takes them.
@@ -49,6 +50,13 @@ fs::path InputAt(const fs::path& output, const std::vector<fs::path>& inputs) {
     if (fs::equivalent(output, input, ec) && !ec) return input;
   }
   return {};
+}
+
+fs::path StoryFileAt(const fs::path& output, const fs::path& documentPath,
+                     const scene::DOrezErodoz3O& scene) {
+  std::error_code ec;
+  if (!fs::exists(output, ec)) return {};
+  return InputAt(output, StoryInputFiles(documentPath, scene));
 }
 
 }  // namespace editor

@@ -20,4 +20,10 @@ std::vector<std::filesystem::path> StoryInputFiles(const std::filesystem::path& 
 std::filesystem::path InputAt(const std::filesystem::path& output,
                               const std::vector<std::filesystem::path>& inputs);
 
+// InputAt over the story's files (StoryInputFiles), which are looked for only when output is there
+// at all: a new file can replace none of them.
+std::filesystem::path StoryFileAt(const std::filesystem::path& output,
+                                  const std::filesystem::path& documentPath,
+                                  const scene::DOrezErodoz3O& scene);
+
 }  // namespace editor

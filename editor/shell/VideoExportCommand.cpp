@@ -43,8 +43,7 @@ void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
   }
   if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
   request.output = std::filesystem::path(save.selectedFiles().front().toStdString());
-  if (const std::filesystem::path read =
-          InputAt(request.output, StoryInputFiles(documentPath, scene));
+  if (const std::filesystem::path read = StoryFileAt(request.output, documentPath, scene);
       !read.empty()) {
     Warn(parent, QStringLiteral("動画を書き出せませんでした。\n") +
                      QString::fromStdString(read.string()) +

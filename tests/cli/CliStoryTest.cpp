@@ -190,7 +190,8 @@ TEST_F(CliStory, AStoryOfSceneModelsPacksPlaysAndExports) {
 }
 
 // Neither a package nor a video is written over the document, a file its story reads (model,
-// material library, texture, sound) or that same file under another name; the file stays as it was.
+// material library, texture, sound, click script) or that same file under another name; the file
+// stays as it was.
 TEST_F(CliStory, PackAndVideoNeverWriteOverAFileTheStoryReads) {
   const fs::path models = VARIRER_SCENE_MODELS;
   fs::create_directories(dir_ / "Models");
@@ -211,6 +212,8 @@ TEST_F(CliStory, PackAndVideoNeverWriteOverAFileTheStoryReads) {
   const auto pak = dir_ / "Main.mrpak";
   ASSERT_EQ(Cli({"pack", doc.string(), "-o", pak.string()}).status, 0);
 
+  const fs::path clicks = dir_ / "clicks.json";
+  std::ofstream(clicks) << "{\"clicks\": []}";
   const fs::path sub = dir_ / "Models" / ".." / "Models";
   const struct {
     std::vector<std::string> args;
@@ -226,6 +229,7 @@ TEST_F(CliStory, PackAndVideoNeverWriteOverAFileTheStoryReads) {
       {{"video", doc.string(), "-o", (dir_ / "Models" / "crate.png").string()}, {}},
       {{"video", doc.string(), "-o", (dir_ / "alias.mp4").string()}, {}},
       {{"video", pak.string(), "-o", pak.string()}, {}},
+      {{"video", pak.string(), "--clicks", clicks.string(), "-o", clicks.string()}, {}},
   };
   for (const auto& c : cases) {
     const fs::path output = c.args.back();

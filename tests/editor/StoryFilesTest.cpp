@@ -76,6 +76,7 @@ TEST_F(StoryFiles, AnOutputIsAFileTheStoryReadsUnderAnyName) {
                         Case{story_ / "story.mp4", false},
                         Case{story_ / "models", false}}) {
     EXPECT_EQ(!editor::InputAt(c.output, files).empty(), c.read) << c.output;
+    EXPECT_EQ(!editor::StoryFileAt(c.output, document_, scene_).empty(), c.read) << c.output;
   }
 }
 

@@ -55,8 +55,7 @@ int RunPack(const Args& args) {
       break;
   }
   if (status == 0) {
-    const std::filesystem::path read =
-        editor::InputAt(output, editor::StoryInputFiles(input, scene));
+    const std::filesystem::path read = editor::StoryFileAt(output, input, scene);
     if (!read.empty()) status = FailOverStoryFile(output, read);
   }
   if (status == 0) {

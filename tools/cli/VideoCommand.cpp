@@ -91,10 +91,10 @@ std::string ParseOptions(const Args& args, std::filesystem::path& input, video::
   return video::CheckSettings(r.settings);
 }
 
-// Packs a document as the run command does; returns why not. The files the story reads are added
-// to inputs.
+// Packs a document as the run command does; returns why not. read becomes the file of the story
+// that output is, if it is one: then nothing is packed.
 std::string PackDocument(const std::filesystem::path& input, const std::filesystem::path& package,
-                         std::vector<std::filesystem::path>& inputs) {
+                         const std::filesystem::path& output, std::filesystem::path& read) {
   auto& scene = scene::TheScene();
   auto& rows = scene::TheRows();
   scene.m_device = std::make_shared<gpu::HeadlessDevice>();
@@ -115,9 +115,8 @@ std::string PackDocument(const std::filesystem::path& input, const std::filesyst
       error = opened.failedModel.string() + ": the model file cannot be read (" + opened.message + ")";
       break;
   }
-  if (error.empty()) {
-    const std::vector<std::filesystem::path> read = editor::StoryInputFiles(input, scene);
-    inputs.insert(inputs.end(), read.begin(), read.end());
+  if (error.empty()) read = editor::StoryFileAt(output, input, scene);
+  if (error.empty() && read.empty()) {
     try {
       editor::WritePackage(package, scene, rows, audio.get());
     } catch (const std::system_error& e) {
@@ -201,8 +200,7 @@ int RunVideo(const Args& args) {
     }
   } removeFolder{packFolder};
   // The video never takes the place of the story or of a file it reads.
-  std::vector<std::filesystem::path> inputs{input};
-  if (!request.settings.clicks.empty()) inputs.push_back(request.settings.clicks);
+  const std::vector<std::filesystem::path> inputs{input, request.settings.clicks};
   if (const std::filesystem::path read = editor::InputAt(request.output, inputs); !read.empty()) {
     return FailOverStoryFile(request.output, read);
   }
@@ -211,12 +209,12 @@ int RunVideo(const Args& args) {
     if (::mkdtemp(pattern.data()) == nullptr) return Fail("no temporary folder can be made");
     packFolder = pattern;
     request.package = packFolder / "story.mrpak";
-    if (std::string error = PackDocument(input, request.package, inputs); !error.empty()) {
+    std::filesystem::path read;
+    if (std::string error = PackDocument(input, request.package, request.output, read);
+        !error.empty()) {
       return Fail(error);
     }
-    if (const std::filesystem::path read = editor::InputAt(request.output, inputs); !read.empty()) {
-      return FailOverStoryFile(request.output, read);
-    }
+    if (!read.empty()) return FailOverStoryFile(request.output, read);
   } else {
     request.package = input;
   }
