@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <system_error>
 
 #include "editor/StoryFiles.h"
 #include "tests/editor/EditorFixtures.h"
@@ -50,9 +51,10 @@ TEST_F(StoryFiles, TheDocumentItsModelsWhatTheyNameAndItsSoundsAreRead) {
        {document_, story_ / "models" / "Girl.mqo", story_ / "models" / "skin.png",
         story_ / "models" / "tri.gltf", story_ / "models" / "tri.bin",
         story_ / "Sounds" / "Voice.WAV"}) {
-    EXPECT_TRUE(std::any_of(files.begin(), files.end(),
-                            [&](const fs::path& f) { return fs::equivalent(f, file); }))
-        << file;
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const fs::path& f) {
+      std::error_code ec;
+      return fs::equivalent(f, file, ec);
+    })) << file;
   }
   EXPECT_TRUE(std::none_of(files.begin(), files.end(), [&](const fs::path& f) {
     return f.filename() == "notes.txt";
