@@ -1,5 +1,7 @@
 #include "editor/DocumentOpen.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
 #include "import/LoaderMQO.h"
@@ -154,7 +156,10 @@ OpenOutcome OpenDocumentAs(const std::filesystem::path& path,
 std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath) {
   if (documentPath.empty()) {
     const std::filesystem::path runtime = platform::UserRuntimeFolder();
-    return runtime.empty() ? std::filesystem::path() : runtime / "Main.mrpak";
+    // A name of this process's own: two editors running stories never saved would otherwise write
+    // one package, and a player could open the other editor's story.
+    return runtime.empty() ? std::filesystem::path()
+                           : runtime / ("Main-" + std::to_string(::getpid()) + ".mrpak");
   }
   return DocumentFolder(documentPath) / "Main.mrpak";
 }

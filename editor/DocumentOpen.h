@@ -79,8 +79,9 @@ OpenOutcome OpenDocumentAs(
     const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
 
 // The package path of the run command: Main.mrpak in the document's folder, or, for a document
-// without a path, in the user's runtime folder (the program folder may be read-only, and its own
-// Main.mrpak is the package Player opens by default). Empty when that folder is not available.
+// without a path, Main-PID.mrpak in the user's runtime folder, one for each editor process (the
+// program folder may be read-only, and its own Main.mrpak is the package Player opens by
+// default). Empty when that folder is not available.
 std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath);
 
 // Writes the scene, rows, models, materials and the sounds of the bank (may be null: no sounds)

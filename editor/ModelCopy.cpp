@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <system_error>
 
@@ -17,22 +16,74 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
+// How a file of the models folder stands towards the file that would be copied there.
+enum class Place { kFree, kSame, kTaken };
+
+Place PlaceFor(const fs::path& into, const fs::path& source) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(into, ec);
+  if (status.type() == fs::file_type::not_found) return Place::kFree;
+  if (ec || !fs::is_regular_file(status) || !fs::is_regular_file(source, ec)) return Place::kTaken;
+  if (fs::file_size(into, ec) != fs::file_size(source, ec) || ec) return Place::kTaken;
+  std::ifstream a(into, std::ios::binary);
+  std::ifstream b(source, std::ios::binary);
+  if (!a || !b) return Place::kTaken;
+  std::vector<char> x(1 << 16);
+  std::vector<char> y(x.size());
+  while (a && b) {
+    a.read(x.data(), static_cast<std::streamsize>(x.size()));
+    b.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (a.gcount() != b.gcount() || !std::equal(x.begin(), x.begin() + a.gcount(), y.begin())) {
+      return Place::kTaken;
+    }
+  }
+  return a.eof() && b.eof() ? Place::kSame : Place::kTaken;
 }
 
-// A name of the models folder for a copy of source: its own name, unless a different file holds
-// it; then title-2, title-3 and so on.
-fs::path CopyName(const fs::path& source, const fs::path& folder, const std::string& bytes) {
-  const std::string stem = source.stem().string();
-  const std::string extension = source.extension().string();
-  fs::path candidate = folder / source.filename();
+// One file of a model's set: where it is, and its name relative to the model's folder, which the
+// copy keeps so that the copied model finds it again.
+struct SetFile {
+  fs::path source;
+  fs::path relative;
+};
+
+// The model file followed by the files it names that lie beside it or below it. A name that climbs
+// out of the folder it is copied into, even when it comes back into the model's folder, is left
+// out: its copy would land outside the models folder.
+std::vector<SetFile> ModelSet(const fs::path& source) {
+  std::vector<SetFile> set{{source, source.filename()}};
+  const fs::path from = source.parent_path();
   std::error_code ec;
-  for (int n = 2; fs::exists(candidate, ec) && FileBytes(candidate) != bytes; ++n) {
-    candidate = folder / (stem + "-" + std::to_string(n) + extension);
+  for (const std::string& name : ModelTextureNames(source)) {
+    // Names are UTF-8 when their bytes are, else CP932, as the model reader takes them.
+    const std::u16string wide =
+        platform::IsValidUtf8(name) ? platform::FromUtf8(name) : platform::FromCp932(name);
+    const fs::path relative = platform::NativePath(wide);
+    if (relative.is_absolute() || !IsInside(from / relative, from)) continue;
+    const fs::path kept = relative.lexically_normal();
+    if (kept.empty() || *kept.begin() == ".." || kept == ".") continue;
+    if (!fs::is_regular_file(from / relative, ec)) continue;
+    set.push_back({from / relative, kept});
   }
-  return candidate;
+  return set;
+}
+
+// The folder for a model's set: the models folder itself, or else models/title-2, title-3 and so
+// on; the first where no file of the set would meet a different file. Every file of the set then
+// either is already there with the same bytes or has a free name.
+fs::path SetFolder(const std::vector<SetFile>& set, const fs::path& models) {
+  const std::string stem = set.front().relative.stem().string();
+  fs::path candidate = models;
+  std::error_code ec;
+  for (int n = 2;; ++n) {
+    const bool fits = (candidate == models || !fs::exists(candidate, ec) ||
+                       fs::is_directory(candidate, ec)) &&
+                      std::all_of(set.begin(), set.end(), [&](const SetFile& file) {
+      return PlaceFor(candidate / file.relative, file.source) != Place::kTaken;
+    });
+    if (fits) return candidate;
+    candidate = models / (stem + "-" + std::to_string(n));
+  }
 }
 
 }  // namespace
@@ -92,34 +143,19 @@ ModelCopied CopyModelInto(const fs::path& modelFile, const fs::path& documentFol
     copied.error = {ec.message(), folder};
     return copied;
   }
-  const std::string bytes = FileBytes(source);
-  const fs::path target = CopyName(source, folder, bytes);
-  if (!fs::exists(target, ec)) {
-    fs::copy_file(source, target, ec);
+  const std::vector<SetFile> set = ModelSet(source);
+  const fs::path into = SetFolder(set, folder);
+  for (const SetFile& file : set) {
+    const fs::path target = into / file.relative;
+    if (PlaceFor(target, file.source) == Place::kSame) continue;
+    fs::create_directories(target.parent_path(), ec);
+    if (!ec) fs::copy_file(file.source, target, ec);
     if (ec) {
       copied.error = {ec.message(), target};
       return copied;
     }
   }
-  // Textures named relative to the model, found beside it or below it, go along.
-  const fs::path from = source.parent_path();
-  for (const std::string& name : ModelTextureNames(source)) {
-    // Names are UTF-8 when their bytes are, else CP932, as the model reader takes them.
-    const std::u16string wide =
-        platform::IsValidUtf8(name) ? platform::FromUtf8(name) : platform::FromCp932(name);
-    const fs::path relative = platform::NativePath(wide);
-    if (relative.is_absolute() || !IsInside(from / relative, from)) continue;
-    const fs::path texture = from / relative;
-    const fs::path into = folder / relative;
-    if (!fs::is_regular_file(texture, ec) || fs::exists(into, ec)) continue;
-    fs::create_directories(into.parent_path(), ec);
-    fs::copy_file(texture, into, ec);
-    if (ec) {
-      copied.error = {ec.message(), into};
-      return copied;
-    }
-  }
-  copied.model = target;
+  copied.model = into / set.front().relative;
   return copied;
 }
 

@@ -39,10 +39,12 @@ struct ModelCopied {
   std::filesystem::path model;  // the copy to import
 };
 
-// Copies modelFile into documentFolder/models (made when missing) with the textures it names that
-// lie beside it or below it (relative names, kept relative). A model of the same name that is
-// already there with the same bytes is used as it is; one with other bytes is kept, and the copy
-// takes a free name ("title-2.mqo"). A texture already there is never replaced.
+// Copies modelFile into documentFolder/models (made when missing) with the files it names that lie
+// beside it or below it (relative names, kept relative; a name that climbs out and back is left
+// out). The model and those files travel as one set: it goes into the models folder itself when
+// each file of it is either missing there or already there with the same bytes (a set already
+// there is used as it is); otherwise the whole set goes into a folder of its own, models/title-2,
+// title-3 and so on, the first where it meets no other file. No file already there is replaced.
 ModelCopied CopyModelInto(const std::filesystem::path& modelFile,
                           const std::filesystem::path& documentFolder);
 

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <system_error>
 
+#include "engine/audio/SoundName.h"
+#include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 
@@ -18,11 +21,23 @@ namespace {
 constexpr std::array<std::string_view, 11> kSoundExtensions = {
     "wav", "mp3", "ogg", "oga", "opus", "flac", "m4a", "aac", "aif", "aiff", "wma"};
 
-// The first name of title[-n].wav that is not taken in folder.
+// The first name of title[-n].wav that is not taken in folder. The sound bank finds a sound by its
+// name in lower case, so a name that differs from one there only in case is taken too: the new
+// sound could never be chosen.
 fs::path FreeName(const fs::path& folder, const std::string& title) {
+  std::set<std::u16string> taken;
   std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    taken.insert(engine::audio::LowerSoundName(
+        platform::FromUtf8(it->path().filename().string())));
+  }
+  const auto isTaken = [&](const fs::path& candidate) {
+    return fs::exists(candidate, ec) ||
+           taken.count(engine::audio::LowerSoundName(
+               platform::FromUtf8(candidate.filename().string()))) != 0;
+  };
   fs::path candidate = folder / (title + ".wav");
-  for (int n = 2; fs::exists(candidate, ec); ++n) {
+  for (int n = 2; isTaken(candidate); ++n) {
     candidate = folder / (title + "-" + std::to_string(n) + ".wav");
   }
   return candidate;

@@ -28,11 +28,12 @@ struct SoundAdded {
 };
 
 // Adds source to soundFolder (made when missing). The new file is named after the source's title
-// with ".wav"; a file of that name already there is never replaced ("title-2.wav", "title-3.wav"
-// and so on are taken instead), and a source already in the folder is left as it is. A WAV file
-// is copied; other audio is converted by ffmpeg (the program given; empty when there is none),
-// started with an argument vector, into a hidden file that becomes the sound only once ffmpeg
-// succeeded, so a failed conversion leaves nothing behind.
+// with ".wav"; a file of that name already there, or of a name that differs from one there only in
+// case (the sound bank finds sounds by their names in lower case), is never replaced
+// ("title-2.wav", "title-3.wav" and so on are taken instead), and a source already in the folder
+// is left as it is. A WAV file is copied; other audio is converted by ffmpeg (the program given;
+// empty when there is none), started with an argument vector, into a hidden file that becomes the
+// sound only once ffmpeg succeeded, so a failed conversion leaves nothing behind.
 SoundAdded AddSoundFile(const std::filesystem::path& source,
                         const std::filesystem::path& soundFolder,
                         const std::filesystem::path& ffmpeg);

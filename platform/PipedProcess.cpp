@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -52,12 +53,15 @@ std::string PipedProcess::Start(const std::filesystem::path& program,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // Target numbers may collide with the pipes' own numbers: everything is first moved far away.
-  constexpr int kHigh = 100;
-  for (int i = 0; i < pipes; ++i) posix_spawn_file_actions_adddup2(&actions, readEnds[i], kHigh + i);
+  // The pipes' own numbers may be any, the targets among them: each read end is first copied to
+  // a number above every read end and every target, so that no copy lands on a descriptor still
+  // to be moved, and then to its target.
+  int high = pipes + 2;  // above the targets 0, 3, 4, ..., pipes + 1
+  for (int fd : readEnds) high = std::max(high, fd + 1);
+  for (int i = 0; i < pipes; ++i) posix_spawn_file_actions_adddup2(&actions, readEnds[i], high + i);
   for (int i = 0; i < pipes; ++i) {
-    posix_spawn_file_actions_adddup2(&actions, kHigh + i, i == 0 ? 0 : i + 2);
-    posix_spawn_file_actions_addclose(&actions, kHigh + i);
+    posix_spawn_file_actions_adddup2(&actions, high + i, i == 0 ? 0 : i + 2);
+    posix_spawn_file_actions_addclose(&actions, high + i);
   }
   if (pipes == 0) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

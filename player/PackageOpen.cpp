@@ -66,23 +66,25 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
     importer::ComputeNormals(model);
     if (device) importer::MakeDrawGroups(model);
   });
-  try {
-    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds,
-                            [&finisher](std::size_t index) { finisher.Ready(index + 1); });
-  } catch (const scene::ArchiveError& e) {
-    outcome.failure = OpenFailure::BadFormat;
-  } catch (const std::system_error& e) {
-    outcome.failure = FailureOf(e);
-  } catch (const std::bad_alloc&) {
-    outcome.failure = OpenFailure::Other;
-  }
-  if (outcome.failure != OpenFailure::None) {
-    // Nothing half-read stays behind, once no worker is on a model any more.
+  // A failure of reading, or of finishing the models (out of memory while making normals), leaves
+  // nothing half-read behind, once no worker is on a model any more.
+  const auto failed = [&](OpenFailure failure) {
     finisher.Stop();
     scene.ResetScene();
     rows.clear();
     sounds.clear();
+    outcome.failure = failure;
     return outcome;
+  };
+  try {
+    scene::LoadDocumentFile(std::filesystem::path(platform::ToUtf8(path)), scene, rows, &sounds,
+                            [&finisher](std::size_t index) { finisher.Ready(index + 1); });
+  } catch (const scene::ArchiveError& e) {
+    return failed(OpenFailure::BadFormat);
+  } catch (const std::system_error& e) {
+    return failed(FailureOf(e));
+  } catch (const std::exception&) {
+    return failed(OpenFailure::Other);
   }
 
   phase("archive");
@@ -90,16 +92,20 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
   // The models still to come are prepared on every core while this thread, which owns the
   // device, makes the textures; it then uploads each model's draw groups, in model order, as
   // they are made.
-  finisher.Finish(
-      [&] {
-        for (auto& material : scene.m_materials) {
-          if (!material.m_texture.empty()) importer::CreateTexture(material, device);
-        }
-        phase("textures");
-      },
-      [&](scene::CModel& model) {
-        if (device) importer::UploadDrawGroups(model, *device);
-      });
+  try {
+    finisher.Finish(
+        [&] {
+          for (auto& material : scene.m_materials) {
+            if (!material.m_texture.empty()) importer::CreateTexture(material, device);
+          }
+          phase("textures");
+        },
+        [&](scene::CModel& model) {
+          if (device) importer::UploadDrawGroups(model, *device);
+        });
+  } catch (const std::exception&) {
+    return failed(OpenFailure::Other);
+  }
   phase("normals and draw lists");
   if (audio) audio->CreateVoices();
   phase("voices");

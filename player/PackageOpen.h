@@ -42,8 +42,9 @@ bool HasPackageExtension(const std::u16string& path);
 using OpenPhaseHook = std::function<void(std::string_view phase)>;
 
 // Loads a package: a path without the package extension loads nothing and succeeds; otherwise
-// the scene, rows and sounds are emptied, the file is read (a failure leaves them empty), models
-// get their normals and draw lists while textures are made from the stored pixels, voices are
+// the scene, rows and sounds are emptied, the file is read, models get their normals and draw
+// lists while textures are made from the stored pixels (a failure of either, out of memory
+// included, is a failure of the open and leaves them empty; no exception leaves), voices are
 // built, the first frame is set up and the renderer's targets are made again. renderer may be null
 // (no window yet); audio may be null (no sound bank).
 OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,

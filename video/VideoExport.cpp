@@ -17,16 +17,16 @@ namespace video {
 
 namespace {
 
-// A new hidden file beside path; empty with the reason in error when the folder takes none.
-std::filesystem::path CreateBeside(const std::filesystem::path& path, const std::string& suffix,
-                                   std::string& error) {
-  const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+// A new file of folder named prefix, a random number and suffix; empty with the reason in error
+// when the folder takes none. The name has the same length whatever the output is called, so a
+// long output name cannot make it too long.
+std::filesystem::path CreateIn(const std::filesystem::path& folder, const std::string& prefix,
+                               const std::string& suffix, mode_t mode, std::string& error) {
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::filesystem::path candidate =
-        folder / ("." + path.filename().string() + "." + std::to_string(random() % 1000000) + suffix);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        folder / (prefix + std::to_string(random() % 1000000) + suffix);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       ::close(fd);
       return candidate;
@@ -76,14 +76,16 @@ VideoOutcome WriteStoryVideo(const VideoRequest& request,
   }
   // The output's folder must take files before any work is done.
   std::string why;
-  const std::filesystem::path partial = CreateBeside(request.output, ".part", why);
+  const std::filesystem::path partial = CreateIn(
+      request.output.has_parent_path() ? request.output.parent_path() : std::filesystem::path("."),
+      ".varirer-video-", ".part", 0644, why);
   if (partial.empty()) {
     outcome.error = request.output.string() + ": cannot be written (" + why + ")";
     return outcome;
   }
-  const std::filesystem::path log = std::filesystem::temp_directory_path(ec) /
-                                    ("varirer-video-" + std::to_string(::getpid()) + "-" +
-                                     partial.filename().string().substr(1) + ".log");
+  const std::filesystem::path log =
+      CreateIn(std::filesystem::temp_directory_path(ec),
+               "varirer-video-" + std::to_string(::getpid()) + "-", ".log", 0600, why);
   struct Cleanup {
     const std::filesystem::path& partial;
     const std::filesystem::path& log;
@@ -93,6 +95,10 @@ VideoOutcome WriteStoryVideo(const VideoRequest& request,
       std::filesystem::remove(log, ignored);
     }
   } cleanup{partial, log};
+  if (log.empty()) {
+    outcome.error = "no temporary file can be made for ffmpeg's messages (" + why + ")";
+    return outcome;
+  }
 
   StoryRun run(note);
   if (std::string error = run.Open(request.package, request.linkFolder, request.settings);

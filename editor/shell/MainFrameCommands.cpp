@@ -68,7 +68,7 @@ void CMainFrame::RunCommand(Command command) {
       exportCommand(command);
       break;
     case Command::VideoExport:
-      editor::ExportVideo(this, doc_->PathName().toStdString(),
+      editor::ExportVideo(this, doc_->PathName().toStdString(), doc_->Scene(),
                           [this](const std::filesystem::path& p) { return doc_->WriteStoryPackage(p); });
       break;
     case Command::Exit:

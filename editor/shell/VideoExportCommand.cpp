@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "editor/StoryFiles.h"
 #include "editor/shell/CVideoDialog.h"
 #include "editor/shell/CVideoProgress.h"
 #include "platform/Paths.h"
@@ -23,6 +24,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
+                 const scene::DOrezErodoz3O& scene,
                  const std::function<std::string(const std::filesystem::path&)>& writePackage) {
   CVideoDialog settingsDialog(parent);
   if (settingsDialog.exec() != QDialog::Accepted) return;
@@ -41,6 +43,13 @@ void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
   }
   if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
   request.output = std::filesystem::path(save.selectedFiles().front().toStdString());
+  if (const std::filesystem::path read = StoryFileAt(request.output, documentPath, scene);
+      !read.empty()) {
+    Warn(parent, QStringLiteral("動画を書き出せませんでした。\n") +
+                     QString::fromStdString(read.string()) +
+                     QStringLiteral("\nはお話が読み込むファイルです。別のファイルを選んでください。"));
+    return;
+  }
 
   request.ffmpeg = video::FindFfmpeg(platform::ProgramFolder());
   if (request.ffmpeg.empty()) {

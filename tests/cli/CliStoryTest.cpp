@@ -188,3 +188,59 @@ TEST_F(CliStory, AStoryOfSceneModelsPacksPlaysAndExports) {
   EXPECT_TRUE(fs::exists(dir_ / "web" / "models" / "crate.png"));
   EXPECT_TRUE(fs::exists(dir_ / "web" / "models" / "chain.js"));
 }
+
+// Neither a package nor a video is written over the document, a file its story reads (model,
+// material library, texture, sound, click script) or that same file under another name; the file
+// stays as it was.
+TEST_F(CliStory, PackAndVideoNeverWriteOverAFileTheStoryReads) {
+  const fs::path models = VARIRER_SCENE_MODELS;
+  fs::create_directories(dir_ / "Models");
+  for (const char* name : {"crate.obj", "crate.mtl", "crate.png"}) {
+    fs::copy_file(models / name, dir_ / "Models" / name);
+  }
+  fs::create_directories(dir_ / "WAV");
+  fs::copy_file(std::string(VARIRER_SOURCE_DIR) + "/tests/audio/fixtures/speech16_mono.wav",
+                dir_ / "WAV" / "hello.wav");
+  nlohmann::json story = nlohmann::json::parse(
+      Slurp(std::string(VARIRER_SOURCE_DIR) + "/tests/cli/fixtures/story.json"));
+  story["modelFiles"] = {"DoNotTouch/Camera.mrmqo", "Models/crate.obj"};
+  story["rows"] = {story["rows"][0]};
+  std::ofstream(dir_ / "story.json") << story.dump();
+  const auto doc = dir_ / "story.varirer";
+  ASSERT_EQ(Cli({"build", (dir_ / "story.json").string(), "-o", doc.string()}).status, 0);
+  fs::create_hard_link(doc, dir_ / "alias.mp4");
+  const auto pak = dir_ / "Main.mrpak";
+  ASSERT_EQ(Cli({"pack", doc.string(), "-o", pak.string()}).status, 0);
+
+  const fs::path clicks = dir_ / "clicks.json";
+  std::ofstream(clicks) << "{\"clicks\": []}";
+  const fs::path sub = dir_ / "Models" / ".." / "Models";
+  const struct {
+    std::vector<std::string> args;
+    fs::path output;
+  } cases[] = {
+      {{"pack", doc.string(), "-o", doc.string()}, doc},
+      {{"pack", doc.string(), "-o", (sub / "crate.obj").string()}, dir_ / "Models" / "crate.obj"},
+      {{"pack", doc.string(), "-o", (dir_ / "Models" / "crate.mtl").string()}, {}},
+      {{"pack", doc.string(), "-o", (dir_ / "Models" / "crate.png").string()}, {}},
+      {{"pack", doc.string(), "-o", (dir_ / "WAV" / "hello.wav").string()}, {}},
+      {{"pack", doc.string(), "-o", (dir_ / "alias.mp4").string()}, {}},
+      {{"video", doc.string(), "-o", doc.string()}, {}},
+      {{"video", doc.string(), "-o", (dir_ / "Models" / "crate.png").string()}, {}},
+      {{"video", doc.string(), "-o", (dir_ / "alias.mp4").string()}, {}},
+      {{"video", pak.string(), "-o", pak.string()}, {}},
+      {{"video", pak.string(), "--clicks", clicks.string(), "-o", clicks.string()}, {}},
+  };
+  for (const auto& c : cases) {
+    const fs::path output = c.args.back();
+    const fs::path file = c.output.empty() ? output : c.output;
+    const std::string before = Slurp(file);
+    const auto run = Cli(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0] << " " << output;
+    EXPECT_NE(run.err.find(output.string() + ": the story reads this file"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Slurp(file), before) << c.args[0] << " " << output;
+  }
+  // The package written over with a package of its own story is no file the document reads.
+  EXPECT_EQ(Cli({"pack", doc.string(), "-o", pak.string()}).status, 0);
+}

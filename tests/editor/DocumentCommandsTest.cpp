@@ -2,6 +2,8 @@
 // package and the Player's start, and the runnable-folder export.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "editor/DocumentCommands.h"
+#include "editor/DocumentOpen.h"
 #include "editor/UndoHistory.h"
 #include "gpu/headless/HeadlessDevice.h"
 #include "platform/Encoding.h"
@@ -216,8 +219,9 @@ TEST_F(DocumentCommands, RunWritesThePackageBesideTheDocumentOrTheProgram) {
   EXPECT_EQ(saved.playerPath, platform::ProgramFolder() / "Player");
   EXPECT_EQ(saved.arguments, (std::vector<std::string>{(folder_ / "Main.mrpak").string()}));
 
-  // A document never saved: Main.mrpak in the user's runtime folder, never in the program folder
-  // (read-only when installed, and its Main.mrpak is the package Player opens by default).
+  // A document never saved: a package of this editor process in the user's runtime folder, never
+  // in the program folder (read-only when installed, and its Main.mrpak is the package Player
+  // opens by default). Another editor process writes a package of its own.
   const fs::path beside = platform::ProgramFolder() / "Main.mrpak";
   const auto besideBefore = fs::exists(beside) ? fs::last_write_time(beside)
                                                : fs::file_time_type::min();
@@ -228,13 +232,36 @@ TEST_F(DocumentCommands, RunWritesThePackageBesideTheDocumentOrTheProgram) {
   const std::string keptRuntime = oldRuntime ? oldRuntime : "";
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const auto unsaved = editor::WriteRunPackage("", scene_, rows_, nullptr);
+  const fs::path again = editor::RunPackagePath({});
+  int fromOther[2];
+  ASSERT_EQ(::pipe(fromOther), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    const std::string path = editor::RunPackagePath({}).string();
+    const bool written = ::write(fromOther[1], path.data(), path.size()) ==
+                         static_cast<ssize_t>(path.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(fromOther[1]);
+  std::string otherPackage;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fromOther[0], buffer, sizeof buffer)) > 0;) {
+    otherPackage.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fromOther[0]);
+  int status = 0;
+  ::waitpid(other, &status, 0);
   if (oldRuntime) {
     ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
   } else {
     ::unsetenv("XDG_RUNTIME_DIR");
   }
   ASSERT_FALSE(unsaved.error) << unsaved.error.reason;
-  EXPECT_EQ(unsaved.packagePath, runtime / "varirer" / "Main.mrpak");
+  EXPECT_EQ(unsaved.packagePath.parent_path(), runtime / "varirer");
+  EXPECT_EQ(unsaved.packagePath.extension(), ".mrpak");
+  EXPECT_EQ(again, unsaved.packagePath);  // the same for each run of this editor
+  EXPECT_EQ(fs::path(otherPackage).parent_path(), runtime / "varirer");
+  EXPECT_NE(fs::path(otherPackage), unsaved.packagePath);
   EXPECT_TRUE(fs::is_regular_file(unsaved.packagePath));
   EXPECT_EQ(unsaved.arguments, (std::vector<std::string>{unsaved.packagePath.string()}));
   EXPECT_EQ(fs::exists(beside) ? fs::last_write_time(beside) : fs::file_time_type::min(),

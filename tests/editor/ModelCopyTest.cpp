@@ -62,14 +62,16 @@ TEST_F(ModelCopy, AModelGoesIntoTheModelsFolderWithTheTexturesBesideOrBelowIt) {
   EXPECT_FALSE(fs::exists(story_ / "outside.png"));
   EXPECT_FALSE(fs::exists(story_ / "models" / "etc"));
 
-  // The same model again is the same copy; another model of the same name gets a name of its own
-  // and leaves the first one and its textures as they were.
+  // The same model again is the same copy; another model of the same name gets a folder of its own
+  // for itself and its textures, and leaves the first one and its textures as they were.
   EXPECT_EQ(editor::CopyModelInto(kit_ / "Girl.mqo", story_).model, copied.model);
   Write(scratch_.Path() / "other" / "Girl.mqo", ModelText("0 0 1 1"));
   Write(scratch_.Path() / "other" / "skin.png", "other skin");
   const auto second = editor::CopyModelInto(scratch_.Path() / "other" / "Girl.mqo", story_);
   ASSERT_FALSE(second.error) << second.error.reason;
-  EXPECT_EQ(second.model, story_ / "models" / "Girl-2.mqo");
+  EXPECT_EQ(second.model, story_ / "models" / "Girl-2" / "Girl.mqo");
+  EXPECT_EQ(Bytes(second.model), Bytes(scratch_.Path() / "other" / "Girl.mqo"));
+  EXPECT_EQ(Bytes(story_ / "models" / "Girl-2" / "skin.png"), "other skin");
   EXPECT_EQ(Bytes(copied.model), Bytes(kit_ / "Girl.mqo"));
   EXPECT_EQ(Bytes(story_ / "models" / "skin.png"), "skin");
 
@@ -92,6 +94,89 @@ TEST_F(ModelCopy, AnObjTravelsWithItsMaterialLibraryAndTexturesButNothingOutside
   EXPECT_EQ(Bytes(story_ / "models" / "crate.mtl"), Bytes(kit_ / "crate.mtl"));
   EXPECT_EQ(Bytes(story_ / "models" / "tex" / "crate.png"), "png bytes");
   EXPECT_FALSE(fs::exists(story_ / "far.png"));
+}
+
+// A glTF model naming a buffer and a texture beside it, as two folders of a download may hold.
+void WriteGltfSet(const fs::path& folder, const std::string& gltfNote, const std::string& buffer,
+                  const std::string& texture) {
+  Write(folder / "scene.gltf",
+        R"({"asset":{"version":"2.0","generator":")" + gltfNote + R"("},)"
+        R"("buffers":[{"uri":"scene.bin","byteLength":36}],)"
+        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+        R"("min":[0,0,0],"max":[1,1,0]}],)"
+        R"("images":[{"uri":"body.png"}],"textures":[{"source":0}],)"
+        R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],)"
+        R"("nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})");
+  std::string bytes(36, '\0');
+  bytes.replace(0, std::min(buffer.size(), bytes.size()), buffer);
+  Write(folder / "scene.bin", bytes);
+  Write(folder / "body.png", texture);
+}
+
+// Each case imports folder a, then folder b: b's model must come with b's own buffer and texture,
+// and a's copy must stay as it was.
+TEST_F(ModelCopy, AModelTravelsWithItsOwnCompanionsAndNeverTakesAnotherModels) {
+  struct Case {
+    const char* what;
+    const char* bNote;
+    const char* bBuffer;
+    const char* bTexture;
+    const char* bInto;  // folder of b's copy below models ("" = the models folder itself)
+  };
+  for (const Case& c : {
+           Case{"everything the same", "a", "a", "a", ""},
+           Case{"same model file, other buffer", "a", "b", "a", "scene-2"},
+           Case{"same model file, other texture", "a", "a", "b", "scene-2"},
+           Case{"other model file, other buffer and texture", "b", "b", "b", "scene-2"},
+           Case{"other model file, same buffer and texture", "b", "a", "a", "scene-2"},
+       }) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch("model-set");
+    const fs::path a = scratch.Path() / "a";
+    const fs::path b = scratch.Path() / "b";
+    const fs::path story = scratch.Path() / "story";
+    WriteGltfSet(a, "a", "a", "a");
+    WriteGltfSet(b, c.bNote, c.bBuffer, c.bTexture);
+    ASSERT_EQ(editor::ModelTextureNames(a / "scene.gltf"),
+              (std::vector<std::string>{"scene.bin", "body.png"}));
+
+    const auto first = editor::CopyModelInto(a / "scene.gltf", story);
+    ASSERT_FALSE(first.error) << first.error.reason;
+    EXPECT_EQ(first.model, story / "models" / "scene.gltf");
+    const auto second = editor::CopyModelInto(b / "scene.gltf", story);
+    ASSERT_FALSE(second.error) << second.error.reason;
+    const fs::path into = story / "models" / c.bInto;
+    EXPECT_EQ(second.model, into / "scene.gltf");
+    for (const char* name : {"scene.gltf", "scene.bin", "body.png"}) {
+      EXPECT_EQ(Bytes(story / "models" / name), Bytes(a / name)) << name;
+      EXPECT_EQ(Bytes(into / name), Bytes(b / name)) << name;
+    }
+    // Importing b again finds its copy rather than making a third.
+    EXPECT_EQ(editor::CopyModelInto(b / "scene.gltf", story).model, second.model);
+    EXPECT_FALSE(fs::exists(story / "models" / "scene-3"));
+  }
+}
+
+TEST_F(ModelCopy, ATextureNameThatClimbsOutAndBackIsNotCopiedOutsideTheModelsFolder) {
+  // The model lies in dl/src and names its texture ../../dl/src/crate.png: the texture is beside
+  // the model, but the same name from the story's models folder leads out of it.
+  const fs::path from = scratch_.Path() / "dl" / "src";
+  const fs::path story = scratch_.Path() / "home" / "story";
+  Write(from / "crate.mqo", "Metasequoia Document\r\nFormat Text Ver 1.0\r\n\r\nMaterial 1 {\r\n"
+                            "\t\"a\" col(1 1 1 1) tex(\"../../dl/src/crate.png\")\r\n}\r\nEof\r\n");
+  Write(from / "crate.png", "crate");
+  const auto copied = editor::CopyModelInto(from / "crate.mqo", story);
+  ASSERT_FALSE(copied.error) << copied.error.reason;
+  EXPECT_EQ(copied.model, story / "models" / "crate.mqo");
+  EXPECT_FALSE(fs::exists(scratch_.Path() / "home" / "dl"));
+  EXPECT_FALSE(fs::exists(story / "dl"));
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path() / "home")) {
+    made.push_back(entry.path());
+  }
+  EXPECT_EQ(made, (std::vector<fs::path>{story, story / "models", copied.model}));
 }
 
 TEST_F(ModelCopy, InsideMeansBelowTheFolderByWholeNames) {

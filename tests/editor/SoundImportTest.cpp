@@ -72,6 +72,34 @@ TEST_F(SoundImport, AWavIsCopiedAsItIsAndNeverOverAnotherSound) {
   EXPECT_EQ(FilesIn(sounds_), (std::vector<std::string>{"door-2.wav", "door.wav"}));
 }
 
+// The sound bank finds a sound by its name in lower case: a name that differs from one there only
+// in case is taken as well, or the new sound could never be chosen.
+TEST_F(SoundImport, ANameThatDiffersOnlyInCaseIsTaken) {
+  struct Case {
+    std::vector<std::string> there;
+    std::string added;
+    std::string written;
+  };
+  for (const Case& c : {
+           Case{{"Voice.wav"}, "voice.wav", "voice-2.wav"},
+           Case{{"VOICE.WAV", "Voice-2.wav"}, "voice.wav", "voice-3.wav"},
+           Case{{"voice.wav"}, "Voice.WAV", "Voice-2.wav"},
+           Case{{"ＤＯＯＲ.wav"}, "ｄｏｏｒ.wav", "ｄｏｏｒ-2.wav"},
+           Case{{"Voice.wav"}, "声.wav", "声.wav"},
+       }) {
+    ScratchFolder scratch("sound-case");
+    const fs::path sounds = scratch.Path() / "WAV";
+    fs::create_directories(sounds);
+    for (const std::string& name : c.there) std::ofstream(sounds / name) << name;
+    std::ofstream(scratch.Path() / c.added) << "new";
+    const auto added = editor::AddSoundFile(scratch.Path() / c.added, sounds, kFfmpeg);
+    ASSERT_FALSE(added.error) << added.error.reason;
+    EXPECT_EQ(added.written, sounds / c.written) << c.added;
+    EXPECT_EQ(Bytes(added.written), "new") << c.added;
+    for (const std::string& name : c.there) EXPECT_EQ(Bytes(sounds / name), name) << name;
+  }
+}
+
 TEST_F(SoundImport, OtherAudioIsConvertedToAWavTheBankReads) {
   for (const char* name : {"tune.ogg", "voice.mp3", "bell.flac"}) {
     ASSERT_NO_FATAL_FAILURE(Tone(outside_ / name));

@@ -3,10 +3,13 @@
 // writes fail instead of ending the writer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/PipedProcess.h"
 #include "tests/video/VideoTools.h"
@@ -43,6 +46,33 @@ TEST(PipedProcess, TwoPipesReachStdinAndFd3AndTheEndIsReported) {
   // A program that cannot be started says why.
   platform::PipedProcess none;
   EXPECT_EQ(none.Start(scratch.Path() / "no-such-program", {}, 1, log), "No such file or directory");
+}
+
+// The pipes reach their numbers wherever the caller's descriptors lie: the caller's lowest free
+// descriptors are taken so that the pipes land around 100, one read end at 100 itself.
+TEST(PipedProcess, EachPipeReachesItsNumberWhereverThePipesLie) {
+  ::signal(SIGPIPE, SIG_IGN);
+  Scratch scratch("piped-process");
+  const fs::path log = scratch.Path() / "log.txt";
+  for (const int lowestFree : {0, 96, 97, 98, 99, 100}) {
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+      if (fd >= lowestFree) {
+        ::close(fd);
+        break;
+      }
+      held.push_back(fd);
+    }
+    for (const std::string& second : {std::string("one\n"), std::string("two\n")}) {
+      platform::PipedProcess cmp;
+      ASSERT_EQ(cmp.Start("/usr/bin/cmp", {"-s", "-", "/dev/fd/3"}, 2, log), "");
+      const std::string first = "one\n";
+      EXPECT_TRUE(cmp.Write(0, first.data(), first.size())) << lowestFree;
+      EXPECT_TRUE(cmp.Write(1, second.data(), second.size())) << lowestFree;
+      EXPECT_EQ(cmp.Wait(), second == first ? "" : "ended with status 1") << lowestFree;
+    }
+    for (int fd : held) ::close(fd);
+  }
 }
 
 TEST(PipedProcess, WritesFailOnceTheProgramHasEnded) {

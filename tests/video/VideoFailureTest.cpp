@@ -96,5 +96,20 @@ TEST(VideoFailure, CtrlCStopsAndRemovesThePartialFile) {
   EXPECT_TRUE(Listing(out).empty());
 }
 
+// The temporary files of a video have names of their own length: any output name the folder takes
+// is written, the longest included, and nothing else stays beside it.
+TEST(VideoFailure, ALongOutputNameIsWritten) {
+  Scratch scratch("video-long-name");
+  for (const std::size_t length : {230u, 255u}) {
+    const fs::path out = scratch.Path() / std::to_string(length);
+    fs::create_directories(out);
+    const std::string name = std::string(length - 4, 'v') + ".mp4";
+    const auto run = RunCli({"video", DemoPackage().string(), "-o", (out / name).string(),
+                             "--size", "160x120", "--seconds", "1"});
+    EXPECT_EQ(run.status, 0) << length << ": " << run.err;
+    EXPECT_EQ(Listing(out), std::vector<std::string>{name}) << length;
+  }
+}
+
 }  // namespace
 }  // namespace videotest

@@ -1,6 +1,7 @@
 #pragma once
 // The sub-commands of varirer-cli. Each takes the arguments after its name, writes JSON (if any)
 // to stdout and one-line errors to stderr, and returns the exit status.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,9 @@ int RunVideo(const Args& args);
 
 // Prints "varirer-cli: " and the message on stderr; returns 1.
 int Fail(const std::string& message);
+
+// Fail for an output that is a file the story reads (input: that file, when it is named otherwise):
+// nothing is written over it.
+int FailOverStoryFile(const std::filesystem::path& output, const std::filesystem::path& input);
 
 }  // namespace cli

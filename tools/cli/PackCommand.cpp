@@ -3,7 +3,7 @@
 // Opens a document as the editor does (model files read again relative to the document, textures
 // decoded, the sound folder loaded) and writes the package the editor's run command writes: the
 // story with its models, materials with their pixels, and sounds. Nothing is written when any
-// model file cannot be read.
+// model file cannot be read, nor over the document or a file its story reads.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/DocumentOpen.h"
+#include "editor/StoryFiles.h"
 #include "engine/audio/CAudio.h"
 #include "gpu/headless/HeadlessDevice.h"
 #include "scene/Globals.h"
@@ -52,6 +53,10 @@ int RunPack(const Args& args) {
       status = Fail(opened.failedModel.string() + ": the model file cannot be read (" +
                     opened.message + ")");
       break;
+  }
+  if (status == 0) {
+    const std::filesystem::path read = editor::StoryFileAt(output, input, scene);
+    if (!read.empty()) status = FailOverStoryFile(output, read);
   }
   if (status == 0) {
     try {

@@ -3,7 +3,8 @@
 //
 // Renders the story to a video as the player would play it: H.264 and AAC in MP4, or VP9 and
 // Opus in WebM when the output ends in .webm. A document is first packed as the editor's run
-// command packs it. A progress bar goes to stderr; Ctrl+C stops the render and removes the
+// command packs it. The output is never the story itself nor a file it reads (model, texture,
+// sound, click script). A progress bar goes to stderr; Ctrl+C stops the render and removes the
 // partial file. Prints one line of JSON on success.
 #include <unistd.h>
 
@@ -17,10 +18,12 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/DocumentOpen.h"
+#include "editor/StoryFiles.h"
 #include "engine/audio/CAudio.h"
 #include "gpu/headless/HeadlessDevice.h"
 #include "platform/Paths.h"
@@ -88,8 +91,10 @@ std::string ParseOptions(const Args& args, std::filesystem::path& input, video::
   return video::CheckSettings(r.settings);
 }
 
-// Packs a document as the run command does; returns why not.
-std::string PackDocument(const std::filesystem::path& input, const std::filesystem::path& package) {
+// Packs a document as the run command does; returns why not. read becomes the file of the story
+// that output is, if it is one: then nothing is packed.
+std::string PackDocument(const std::filesystem::path& input, const std::filesystem::path& package,
+                         const std::filesystem::path& output, std::filesystem::path& read) {
   auto& scene = scene::TheScene();
   auto& rows = scene::TheRows();
   scene.m_device = std::make_shared<gpu::HeadlessDevice>();
@@ -110,7 +115,8 @@ std::string PackDocument(const std::filesystem::path& input, const std::filesyst
       error = opened.failedModel.string() + ": the model file cannot be read (" + opened.message + ")";
       break;
   }
-  if (error.empty()) {
+  if (error.empty()) read = editor::StoryFileAt(output, input, scene);
+  if (error.empty() && read.empty()) {
     try {
       editor::WritePackage(package, scene, rows, audio.get());
     } catch (const std::system_error& e) {
@@ -193,12 +199,22 @@ int RunVideo(const Args& args) {
       if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
   } removeFolder{packFolder};
+  // The video never takes the place of the story or of a file it reads.
+  const std::vector<std::filesystem::path> inputs{input, request.settings.clicks};
+  if (const std::filesystem::path read = editor::InputAt(request.output, inputs); !read.empty()) {
+    return FailOverStoryFile(request.output, read);
+  }
   if (editor::HasDocumentExtension(input)) {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "varirer-video-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return Fail("no temporary folder can be made");
     packFolder = pattern;
     request.package = packFolder / "story.mrpak";
-    if (std::string error = PackDocument(input, request.package); !error.empty()) return Fail(error);
+    std::filesystem::path read;
+    if (std::string error = PackDocument(input, request.package, request.output, read);
+        !error.empty()) {
+      return Fail(error);
+    }
+    if (!read.empty()) return FailOverStoryFile(request.output, read);
   } else {
     request.package = input;
   }

@@ -12,6 +12,12 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+int FailOverStoryFile(const std::filesystem::path& output, const std::filesystem::path& input) {
+  std::string message = output.string() + ": the story reads this file";
+  if (input.lexically_normal() != output.lexically_normal()) message += " (" + input.string() + ")";
+  return Fail(message + "; choose another output");
+}
+
 namespace {
 
 struct Command {
