@@ -66,8 +66,11 @@ class XServer {
                                               const std::filesystem::path& runtime) const {
     std::filesystem::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
+    // The state folder (the editor's recovery copies) under the scratch home, whatever the
+    // machine's own is.
     return {"DISPLAY=" + display_, "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + runtime.string(),
-            "HOME=" + home.string(), "QT_QPA_PLATFORM=xcb"};
+            "HOME=" + home.string(), "XDG_STATE_HOME=" + (home / ".local" / "state").string(),
+            "QT_QPA_PLATFORM=xcb"};
   }
 
  private:

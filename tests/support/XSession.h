@@ -97,14 +97,19 @@ class XSession {
   int Height() const { return height_; }
 
   // Starts the program under test (ending one started before) with HOME at home; its stdout and
-  // stderr go to log.
+  // stderr go to log. An entry of env takes the place of the session's own of the same name.
   void Start(const std::string& program, const std::vector<std::string>& args,
              const std::filesystem::path& home, const std::filesystem::path& log,
              std::vector<std::string> env = {}) {
     program_.reset();
     std::filesystem::create_directories(home);
+    const std::vector<std::string> given = env;
     for (auto& entry : server_->ProgramEnvironment(home, dir_ / "runtime")) {
-      env.push_back(std::move(entry));
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      const bool replaced = std::any_of(given.begin(), given.end(), [&](const std::string& mine) {
+        return mine.compare(0, name.size(), name) == 0;
+      });
+      if (!replaced) env.push_back(std::move(entry));
     }
     programName_ = std::filesystem::path(program).filename().string();
     log_ = log;
