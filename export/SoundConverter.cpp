@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "platform/Process.h"
 
@@ -30,19 +32,27 @@ std::filesystem::path FindFfmpeg(const std::filesystem::path& programFolder) {
   return {};
 }
 
-FfmpegConverter::FfmpegConverter(std::filesystem::path program, Mode mode)
-    : m_program(std::move(program)), m_mode(mode) {}
+unsigned FfmpegConverter::DefaultLimit() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
+}
 
-FfmpegConverter::~FfmpegConverter() {
-  if (m_mode == Mode::Tracked) Wait();
+FfmpegConverter::FfmpegConverter(std::filesystem::path program, unsigned limit)
+    : m_program(std::move(program)), m_limit(limit == 0 ? 1 : limit) {}
+
+FfmpegConverter::~FfmpegConverter() { Wait(); }
+
+std::filesystem::path FfmpegConverter::TemporaryTarget(const std::filesystem::path& target) {
+  return target.parent_path() /
+         ("." + target.stem().string() + ".converting" + target.extension().string());
 }
 
 std::vector<std::string> FfmpegConverter::Arguments(const std::filesystem::path& program,
                                                     const Conversion& conversion) {
   // -nostdin: a converter started in the background must never read the terminal; -y: the
-  // package replaces what an earlier export left, as every other file of the export does.
+  // temporary file of an earlier, cut-off export is replaced.
   return {program.string(), "-nostdin", "-y", "-loglevel", "error",
-          "-i", conversion.source.string(), conversion.target.string()};
+          "-i", conversion.source.string(), TemporaryTarget(conversion.target).string()};
 }
 
 void FfmpegConverter::Start(const Conversion& conversion) {
@@ -51,37 +61,61 @@ void FfmpegConverter::Start(const Conversion& conversion) {
     m_failures.push_back({conversion, "ffmpeg was not found"});
     return;
   }
+  for (;;) {
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_running.size() < m_limit) break;
+    }
+    FinishOldest();
+  }
   const std::vector<std::string> arguments = Arguments(m_program, conversion);
   // A process group of its own: a Ctrl+C meant for the editor does not stop a conversion.
   const platform::Child child =
       platform::StartChild(m_program, {arguments.begin() + 1, arguments.end()});
+  std::lock_guard lock(m_mutex);
   if (child.pid < 0) {
-    std::lock_guard lock(m_mutex);
     m_failures.push_back({conversion, child.error});
-    return;
-  }
-  if (m_mode == Mode::Detached) {
-    platform::ReapInBackground(child.pid);
   } else {
-    std::lock_guard lock(m_mutex);
     m_running.emplace_back(child.pid, conversion);
   }
 }
 
-std::vector<FfmpegConverter::Failure> FfmpegConverter::Wait() {
-  std::vector<std::pair<pid_t, Conversion>> running;
+void FfmpegConverter::FinishOldest() {
+  std::pair<pid_t, Conversion> oldest;
   {
     std::lock_guard lock(m_mutex);
-    running.swap(m_running);
+    if (m_running.empty()) return;
+    oldest = m_running.front();
+    m_running.erase(m_running.begin());
   }
-  std::vector<Failure> failures;
-  for (const auto& [pid, conversion] : running) {
-    const std::string why = platform::WaitForChild(pid);
-    if (!why.empty()) failures.push_back({conversion, "ffmpeg " + why});
+  const auto& [pid, conversion] = oldest;
+  const std::filesystem::path temporary = TemporaryTarget(conversion.target);
+  std::string why = platform::WaitForChild(pid);
+  std::error_code error;
+  if (why.empty()) {
+    std::filesystem::rename(temporary, conversion.target, error);
+    if (error) why = "cannot be put in place: " + error.message();
+  } else {
+    why = "ffmpeg " + why;
+  }
+  if (!why.empty()) {
+    std::filesystem::remove(temporary, error);
+    std::lock_guard lock(m_mutex);
+    m_failures.push_back({conversion, why});
+  }
+}
+
+std::vector<FfmpegConverter::Failure> FfmpegConverter::Wait() {
+  for (;;) {
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_running.empty()) break;
+    }
+    FinishOldest();
   }
   std::lock_guard lock(m_mutex);
-  failures.insert(failures.begin(), m_failures.begin(), m_failures.end());
-  m_failures.clear();
+  std::vector<Failure> failures;
+  failures.swap(m_failures);
   return failures;
 }
 

@@ -16,7 +16,7 @@ struct Conversion {
   std::filesystem::path target;
 };
 
-// Where conversions go. The package export only starts them and never waits.
+// Where conversions go. The package export only starts them; its caller waits for them.
 class SoundConverter {
  public:
   virtual ~SoundConverter() = default;
@@ -26,31 +26,42 @@ class SoundConverter {
 // ffmpeg in programFolder when it is there, else the first "ffmpeg" on PATH; empty when neither.
 std::filesystem::path FindFfmpeg(const std::filesystem::path& programFolder);
 
-// Starts ffmpeg processes. Detached: each finished process is reaped on a thread of its own and
-// forgotten (the editor). Tracked: Wait collects every result (the command-line tool).
+// Starts ffmpeg processes, at most `limit` at once: a Start beyond it first waits for the oldest
+// running conversion to end. Each writes a hidden file beside its target (TemporaryTarget) that
+// is renamed to the target when ffmpeg ends with status 0 and removed otherwise, so a failed or
+// cut-off conversion never leaves a half-written sound under the target's name. Wait collects
+// every result; the destructor waits too.
 class FfmpegConverter : public SoundConverter {
  public:
-  enum class Mode { Detached, Tracked };
-  FfmpegConverter(std::filesystem::path program, Mode mode);
+  // As many conversions at once as the machine has cores.
+  static unsigned DefaultLimit();
+
+  explicit FfmpegConverter(std::filesystem::path program, unsigned limit = DefaultLimit());
   ~FfmpegConverter() override;
 
   void Start(const Conversion& conversion) override;
 
-  // Tracked mode: waits for every started conversion and returns those that failed (could not
-  // start, or ended with a non-zero status), each with a reason.
+  // Waits for every started conversion and returns those that failed (could not start, ended
+  // with a non-zero status, or could not be renamed into place), each with a reason.
   struct Failure {
     Conversion conversion;
     std::string reason;
   };
   std::vector<Failure> Wait();
 
-  // The argument vector of one conversion (program first).
+  // The argument vector of one conversion (program first); ffmpeg writes TemporaryTarget.
   static std::vector<std::string> Arguments(const std::filesystem::path& program,
                                             const Conversion& conversion);
+  // The file ffmpeg writes before it is renamed to target: hidden, beside it, with the same
+  // extension (ffmpeg picks the format by it).
+  static std::filesystem::path TemporaryTarget(const std::filesystem::path& target);
 
  private:
+  // Waits for the oldest running conversion and puts its file in place or records its failure.
+  void FinishOldest();
+
   std::filesystem::path m_program;
-  Mode m_mode;
+  unsigned m_limit;
   std::mutex m_mutex;
   std::vector<std::pair<pid_t, Conversion>> m_running;
   std::vector<Failure> m_failures;

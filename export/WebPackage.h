@@ -35,6 +35,9 @@ struct WebExportReport {
   std::vector<std::u16string> refusedImages;
   // Texture and toon texture names whose files do not exist.
   std::vector<std::u16string> missingImages;
+  // Sounds that could not be converted (each target with the reason); the caller fills this in
+  // once it has waited for its converter.
+  std::vector<std::pair<std::filesystem::path, std::string>> failedConversions;
 };
 
 // The story script's path: the chosen path with its extension replaced by ".js" (appended when

@@ -47,10 +47,15 @@ int CExportDialog::exec() {
     auto input = std::make_shared<WebExportInput>(m_input);
     input->job.flavour = *flavour;
     std::thread([input, progress = m_progress, outcome = m_outcome] {
-      exporter::FfmpegConverter converter(exporter::FindFfmpeg(input->job.programFolder),
-                                          exporter::FfmpegConverter::Mode::Detached);
+      exporter::FfmpegConverter converter(exporter::FindFfmpeg(input->job.programFolder));
       outcome->report = exporter::ExportWebPackage(input->job, *input->scene, input->rows,
                                                    input->sounds, converter, *progress);
+      // The window stays at its end until every sound is converted, and lists those that
+      // could not be.
+      for (auto& failure : converter.Wait()) {
+        outcome->report.failedConversions.emplace_back(failure.conversion.target,
+                                                       std::move(failure.reason));
+      }
       outcome->finished.store(true, std::memory_order_release);
     }).detach();
   }

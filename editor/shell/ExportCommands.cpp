@@ -85,6 +85,12 @@ QString ExportFailureMessage(const exporter::WebExportReport& report) {
                             "書き出しませんでした。"),
              Names(report.refusedImages));
   AppendList(text, QStringLiteral("次の画像が見つかりませんでした。"), Names(report.missingImages));
+  QStringList unconverted;
+  for (const auto& [path, reason] : report.failedConversions) {
+    unconverted << QString::fromStdString(path.filename().string()) + QStringLiteral(" (") +
+                       QString::fromStdString(reason) + QStringLiteral(")");
+  }
+  AppendList(text, QStringLiteral("次の音声を変換できませんでした。"), unconverted);
   return text;
 }
 

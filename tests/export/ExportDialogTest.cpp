@@ -123,6 +123,7 @@ TEST(CExportDialog, TheFailuresOfTheExportAreShownByName) {
   story.scene.m_materials[0].m_textureFolder =
       QString::fromStdString((dir.path() / "models").string()).toStdU16String();
   fs::create_directories(dir.path() / "story.js");  // a folder where the script would go
+  story.SetSounds({u"gone.wav"});                    // a sound whose file is not there
   editor::CExportDialog dialog(nullptr, Input(story, dir.path()), "Nivolux3D");
   ASSERT_EQ(dialog.exec(), QDialog::Accepted);
   const auto report = dialog.Report();
@@ -130,6 +131,10 @@ TEST(CExportDialog, TheFailuresOfTheExportAreShownByName) {
   ASSERT_EQ(report->unwritten.size(), 1u);
   EXPECT_EQ(report->unwritten[0].first, dir.path() / "story.js");
   EXPECT_EQ(report->refusedImages, std::vector<std::u16string>{u"../private.png"});
+  // Both conversions of the missing sound failed and left nothing behind.
+  ASSERT_EQ(report->failedConversions.size(), 2u);
+  EXPECT_EQ(report->failedConversions[0].first.filename(), "gone.mp3");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "sounds"));
 
   QString shown;
   QTimer::singleShot(0, [&] {
@@ -143,6 +148,8 @@ TEST(CExportDialog, TheFailuresOfTheExportAreShownByName) {
   EXPECT_TRUE(shown.contains(QStringLiteral("次のファイルを書き込めませんでした。")));
   EXPECT_TRUE(shown.contains(QString::fromStdString((dir.path() / "story.js").string())));
   EXPECT_TRUE(shown.contains(QStringLiteral("../private.png")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("次の音声を変換できませんでした。\ngone.mp3 (")))
+      << shown.toStdString();
   if (const char* keep = std::getenv("VARIRER_KEEP_SCREENSHOTS")) {
     fs::copy_file(dir.path() / "failures.png", fs::path(keep) / "export-failures.png",
                   fs::copy_options::overwrite_existing);

@@ -1,7 +1,9 @@
 // The browser package: the steps, the folder layout, the pages and the conversions started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "export/Flavour.h"
 #include "export/WebPackage.h"
@@ -170,12 +172,12 @@ TEST(WebPackage, FlavourByExactName) {
 TEST(SoundConverter, ArgumentVectorAndRealConversions) {
   EXPECT_EQ(exporter::FfmpegConverter::Arguments("/usr/bin/ffmpeg", {"/a b/x.wav", "/o/x.mp3"}),
             (std::vector<std::string>{"/usr/bin/ffmpeg", "-nostdin", "-y", "-loglevel", "error",
-                                      "-i", "/a b/x.wav", "/o/x.mp3"}));
+                                      "-i", "/a b/x.wav", "/o/.x.converting.mp3"}));
   const fs::path ffmpeg = exporter::FindFfmpeg("/nonexistent");
   if (ffmpeg.empty()) GTEST_SKIP() << "no ffmpeg on PATH";
   ScratchFolder dir;
   const fs::path wav = fs::path(VARIRER_SOURCE_DIR) / "samples" / "demo" / "WAV" / "end.wav";
-  exporter::FfmpegConverter converter(ffmpeg, exporter::FfmpegConverter::Mode::Tracked);
+  exporter::FfmpegConverter converter(ffmpeg);
   converter.Start({wav, dir.path() / "end.mp3"});
   converter.Start({wav, dir.path() / "end.ogg"});
   converter.Start({dir.path() / "missing.wav", dir.path() / "missing.mp3"});
@@ -185,6 +187,50 @@ TEST(SoundConverter, ArgumentVectorAndRealConversions) {
   EXPECT_GT(fs::file_size(dir.path() / "end.mp3"), 1000u);
   EXPECT_GT(fs::file_size(dir.path() / "end.ogg"), 1000u);
   EXPECT_EQ(ReadBytes(dir.path() / "end.ogg").substr(0, 4), "OggS");
+}
+
+// A stand-in converter that notes how many conversions run at once, takes a while, and fails for
+// a source whose name says so after writing half a file: at most the limit run together, a
+// failure leaves neither the target nor its temporary file, and a success is renamed into place.
+TEST(SoundConverter, RunsAtMostItsLimitAtOnceAndPutsOnlyFinishedFilesInPlace) {
+  ScratchFolder dir;
+  const fs::path fake = dir.path() / "fake-ffmpeg";
+  {
+    std::ofstream script(fake);
+    script << "#!/bin/sh\n"
+              "# arguments: -nostdin -y -loglevel error -i SOURCE TARGET\n"
+              "dir=$(dirname \"$0\")\n"
+              "touch \"$dir/running.$$\"\n"
+              "ls \"$dir\" | grep -c '^running' >> \"$dir/counts\"\n"
+              "sleep 0.3\n"
+              "echo half > \"$7\"\n"
+              "rm \"$dir/running.$$\"\n"
+              "case \"$6\" in *bad*) exit 1;; esac\n"
+              "echo whole > \"$7\"\n";
+  }
+  fs::permissions(fake, fs::perms::owner_all);
+  const fs::path out = dir.path() / "sounds";
+  fs::create_directories(out);
+  std::vector<exporter::FfmpegConverter::Failure> failures;
+  {
+    exporter::FfmpegConverter converter(fake, 2);
+    for (const char* name : {"a", "b", "bad", "c", "d", "e"}) {
+      converter.Start({dir.path() / (std::string(name) + ".wav"), out / (std::string(name) + ".mp3")});
+    }
+    failures = converter.Wait();
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].conversion.target, out / "bad.mp3");
+  EXPECT_EQ(failures[0].reason, "ffmpeg ended with status 1");
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(out)) files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}));
+  EXPECT_EQ(ReadBytes(out / "e.mp3"), "whole\n");
+  std::ifstream counts(dir.path() / "counts");
+  int most = 0, seen = 0;
+  for (int count = 0; counts >> count; ++seen) most = std::max(most, count);
+  EXPECT_EQ(seen, 6);
+  EXPECT_LE(most, 2);
 }
 
 }  // namespace

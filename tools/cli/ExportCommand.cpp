@@ -107,7 +107,7 @@ int RunExportWeb(const Args& args) {
   }
 
   const fs::path ffmpeg = exporter::FindFfmpeg(job.programFolder);
-  exporter::FfmpegConverter converter(ffmpeg, exporter::FfmpegConverter::Mode::Tracked);
+  exporter::FfmpegConverter converter(ffmpeg);
   const std::vector<scene::CWavData> sounds = document.Sounds();
   std::atomic<float> progress{0};
   exporter::WebExportReport report;
