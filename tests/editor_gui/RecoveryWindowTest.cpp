@@ -18,6 +18,7 @@
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
 #include "tests/editor_gui/EditorScreen.h"
+#include "tests/support/RowDifference.h"
 #include "tests/support/XSession.h"
 
 namespace editorgui {
@@ -54,32 +55,7 @@ std::string Bytes(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-bool SameCell(const scene::CTimeLineData& a, const scene::CTimeLineData& b) {
-  return a.m_kind == b.m_kind && std::memcmp(&a.m_motion, &b.m_motion, sizeof a.m_motion) == 0 &&
-         a.m_words == b.m_words && a.m_animation == b.m_animation && a.m_sound == b.m_sound &&
-         a.m_skipMode == b.m_skipMode && a.m_targetFrame == b.m_targetFrame &&
-         a.m_loop == b.m_loop && a.m_cameraAction == b.m_cameraAction;
-}
-
-// The first difference between two stories' rows, or empty.
-std::string RowDifference(const scene::RowList& expected, const scene::RowList& actual) {
-  if (expected.size() != actual.size()) {
-    return std::to_string(actual.size()) + " rows, not " + std::to_string(expected.size());
-  }
-  for (std::size_t r = 0; r < expected.size(); ++r) {
-    if (expected[r].m_name != actual[r].m_name) return "row " + std::to_string(r) + "'s name";
-    const auto& e = expected[r].m_cells;
-    const auto& a = actual[r].m_cells;
-    if (e.size() != a.size()) {
-      return "row " + std::to_string(r) + " has " + std::to_string(a.size()) + " cells, not " +
-             std::to_string(e.size());
-    }
-    for (std::size_t f = 0; f < e.size(); ++f) {
-      if (!SameCell(e[f], a[f])) return "row " + std::to_string(r) + " frame " + std::to_string(f);
-    }
-  }
-  return {};
-}
+using testsupport::RowDifference;
 
 class RecoveryWindow : public ::testing::Test {
  protected:

@@ -22,6 +22,7 @@
 #include "tests/e2e/DemoStory.h"
 #include "tests/editor_gui/DemoEditorWindow.h"
 #include "tests/editor_gui/EditorScreen.h"
+#include "tests/support/RowDifference.h"
 #include "tests/support/XSession.h"
 
 namespace editorgui {
@@ -47,37 +48,7 @@ bool ReadStory(const fs::path& path, Story& story) {
   }
 }
 
-bool SameMotion(const scene::CMotion& a, const scene::CMotion& b) {
-  auto same = [](const scene::Float3& p, const scene::Float3& q) {
-    return p.x == q.x && p.y == q.y && p.z == q.z;
-  };
-  return same(a.m_pivot, b.m_pivot) && same(a.m_position, b.m_position) &&
-         same(a.m_rotation, b.m_rotation) && same(a.m_scale, b.m_scale);
-}
-
-bool SameCell(const scene::CTimeLineData& a, const scene::CTimeLineData& b) {
-  return a.m_words == b.m_words && a.m_animation == b.m_animation && a.m_kind == b.m_kind &&
-         SameMotion(a.m_motion, b.m_motion) && a.m_skipMode == b.m_skipMode &&
-         a.m_targetFrame == b.m_targetFrame && a.m_sound == b.m_sound && a.m_loop == b.m_loop &&
-         a.m_cameraAction == b.m_cameraAction;
-}
-
-// Every row's cells equal, cell by cell; the first difference otherwise.
-std::string RowDifference(const scene::RowList& expected, const scene::RowList& actual) {
-  if (expected.size() != actual.size()) return "row count differs";
-  for (std::size_t r = 0; r < expected.size(); ++r) {
-    const auto& e = expected[r].m_cells;
-    const auto& a = actual[r].m_cells;
-    if (e.size() != a.size()) {
-      return "row " + std::to_string(r) + " has " + std::to_string(a.size()) + " cells, not " +
-             std::to_string(e.size());
-    }
-    for (std::size_t f = 0; f < e.size(); ++f) {
-      if (!SameCell(e[f], a[f])) return "row " + std::to_string(r) + " frame " + std::to_string(f);
-    }
-  }
-  return {};
-}
+using testsupport::RowDifference;
 
 std::vector<std::string> CommandLineOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
@@ -384,19 +355,11 @@ TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+d"}));  // the camera's key at frame 0 becomes empty
   const auto built = fs::last_write_time(document_);
 
-  // File menu by its mnemonic, then Exit by its own: the prompt asks to save the changes. A
-  // menu left open by an Exit key that came too early is closed before the keys go again.
+  // File menu by its mnemonic, then Exit by its own: the prompt asks to save the changes.
   std::string box;
   const auto exitAsks = [&] {
-    session_->SendUntil(
-        [&] {
-          if (!session_->Focus(window_, testsupport::XSession::kResendFocusWait)) return false;
-          session_->Key("Escape");
-          session_->Key("alt+f");
-          session_->Key("x");
-          return true;
-        },
-        [&] { return !(box = FindWindow("^Vurur Varirer 2.2$")).empty(); });
+    session_->MenuUntil(window_, "f", "x",
+                        [&] { return !(box = FindWindow("^Vurur Varirer 2.2$")).empty(); });
     return !box.empty() && session_->Focus(box);
   };
   ASSERT_TRUE(exitAsks()) << session_->Diagnosis("no save prompt");

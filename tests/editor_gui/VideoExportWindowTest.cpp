@@ -41,17 +41,9 @@ class VideoExportWindow : public DemoEditorWindow {
 
   // File > 動画書き出し: the smallest size, the given format (0 MP4, 1 WebM), saved as path.
   void StartVideo(const fs::path& path, int format) {
-    // A menu left open by a key that came too early is closed before the keys go again.
     std::string dialog;
-    session_->SendUntil(
-        [&] {
-          if (!session_->Focus(window_, testsupport::XSession::kResendFocusWait)) return false;
-          session_->Key("Escape");
-          session_->Key("alt+f");
-          session_->Key("m");
-          return true;
-        },
-        [&] { return !(dialog = session_->FindWindow("^動画書き出し$")).empty(); });
+    session_->MenuUntil(window_, "f", "m",
+                        [&] { return !(dialog = session_->FindWindow("^動画書き出し$")).empty(); });
     ASSERT_FALSE(dialog.empty()) << session_->Diagnosis("no video dialog");
     ASSERT_TRUE(session_->Focus(dialog)) << session_->Diagnosis("the video dialog is not active");
     session_->Key("End");  // the size list has the focus: its last, smallest size

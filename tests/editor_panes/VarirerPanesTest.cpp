@@ -8,6 +8,7 @@
 
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
+#include "tests/support/RowDifference.h"
 #include "tests/support/XSession.h"
 
 namespace {
@@ -32,28 +33,7 @@ bool ReadStory(const fs::path& path, scene::DOrezErodoz3O& scene, scene::RowList
   }
 }
 
-bool SameCell(const scene::CTimeLineData& a, const scene::CTimeLineData& b) {
-  return a.m_words == b.m_words && a.m_animation == b.m_animation && a.m_kind == b.m_kind &&
-         a.m_motion == b.m_motion && a.m_skipMode == b.m_skipMode &&
-         a.m_targetFrame == b.m_targetFrame && a.m_sound == b.m_sound && a.m_loop == b.m_loop &&
-         a.m_cameraAction == b.m_cameraAction;
-}
-
-std::string RowDifference(const scene::RowList& expected, const scene::RowList& actual) {
-  if (expected.size() != actual.size()) return "row count differs";
-  for (std::size_t r = 0; r < expected.size(); ++r) {
-    const auto& e = expected[r].m_cells;
-    const auto& a = actual[r].m_cells;
-    if (e.size() != a.size()) {
-      return "row " + std::to_string(r) + " has " + std::to_string(a.size()) + " cells, not " +
-             std::to_string(e.size());
-    }
-    for (std::size_t f = 0; f < e.size(); ++f) {
-      if (!SameCell(e[f], a[f])) return "row " + std::to_string(r) + " frame " + std::to_string(f);
-    }
-  }
-  return {};
-}
+using testsupport::RowDifference;
 
 // The top-left corner of the grid's client area: the red current-frame line of frame 0 runs down
 // its whole height 204 pixels right of it. Searched in the top band of the screen only.

@@ -57,18 +57,9 @@ class PlayerWindow : public ::testing::Test {
     return true;
   }
 
-  // Ends Player as a user does, through the File menu, and waits for it to exit. A menu left
-  // open by an Exit key that came too early is closed before the keys go again.
+  // Ends Player as a user does, through the File menu, and waits for it to exit.
   void QuitThroughTheMenu(const std::string& window) {
-    session_->SendUntil(
-        [&] {
-          if (!session_->Focus(window, testsupport::XSession::kResendFocusWait)) return false;
-          session_->Key("Escape");
-          session_->Key("alt+f");
-          session_->Key("x");
-          return true;
-        },
-        [&] { return !session_->Running(); });
+    session_->MenuUntil(window, "f", "x", [&] { return !session_->Running(); });
     ASSERT_FALSE(session_->Running())
         << session_->Diagnosis("Player did not quit through its menu");
   }

@@ -228,6 +228,22 @@ class XSession {
                      timeout);
   }
 
+  // Opens the window's menu by its mnemonic (alt+menu) and picks an entry by its own key, sent
+  // again until done() holds. A menu left open by an entry key that came too early is closed
+  // before the keys go again.
+  bool MenuUntil(const std::string& window, const std::string& menu, const std::string& entry,
+                 const std::function<bool()>& done, std::chrono::milliseconds timeout = kStepWait) {
+    return SendUntil(
+        [&] {
+          if (!Focus(window, kResendFocusWait)) return false;
+          Key("Escape");
+          Key("alt+" + menu);
+          Key(entry);
+          return true;
+        },
+        done, timeout);
+  }
+
   // Runs send() until done() holds: after each send, waits for done() a while that doubles up
   // to 8 s, all within the timeout. send() returns false when it could not send; it is tried
   // again after the wait.
