@@ -29,10 +29,10 @@ std::string Lower(std::string text) {
 std::u16string ImageKey(const scene::CMaterial& material, const std::u16string& name) {
   std::error_code error;
   if (!name.empty() && !platform::IsAbsoluteStored(name)) {
-    const fs::path folder =
-        fs::canonical(material.m_textureFolder.empty() ? fs::path(".")
-                                                       : platform::NativePath(material.m_textureFolder),
-                      error);
+    const fs::path textureFolder = material.m_textureFolder.empty()
+                                       ? fs::path(".")
+                                       : platform::NativePath(material.m_textureFolder);
+    const fs::path folder = fs::canonical(textureFolder, error);
     if (!error) {
       const fs::path source = importer::FindFileIgnoringCase(folder / platform::NativePath(name));
       const fs::path real = fs::canonical(source, error);

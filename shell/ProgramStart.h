@@ -12,7 +12,8 @@
 void UseEngineGlFormat();
 
 // Shows `window`, turns the program's user-facing messages into warnings over it (until the
-// handler is cleared), reports the active window on the debug output from then on, and once `view` has its graphics objects calls `openFirst` with the file
-// named on the command line (empty when none was).
+// handler is cleared), reports the active window on the debug output from then on, and once
+// `view` has its graphics objects calls `openFirst` with the file named on the command line
+// (empty when none was).
 void StartMainWindow(QWidget& window, CGlHost& view,
                      std::function<void(const QString& file)> openFirst);

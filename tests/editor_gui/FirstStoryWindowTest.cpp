@@ -103,7 +103,8 @@ TEST(FirstStoryWindow, AStoryFromNothingWithTheKitWordsAndASound) {
     x.Click({below.x + 40, below.y + 10});
     return true;
   };
-  x.SendUntil(addSound, [&] { return !(dialog = x.FindWindow("^サウンドファイルを追加$")).empty(); });
+  x.SendUntil(addSound,
+              [&] { return !(dialog = x.FindWindow("^サウンドファイルを追加$")).empty(); });
   ASSERT_FALSE(dialog.empty()) << x.Diagnosis("no dialog to add a sound");
   ASSERT_TRUE(x.Focus(dialog)) << x.Diagnosis("the sound dialog did not take the focus");
   x.Type(tune.string());

@@ -365,7 +365,8 @@ TEST_F(VarirerWindow, ExitOffersToSaveAndKeepsThePlacementAndRecentFiles) {
   ASSERT_TRUE(exitAsks()) << session_->Diagnosis("no save prompt");
   // Cancel keeps the editor open with the document unsaved.
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-  ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$")) << session_->Diagnosis("the prompt stayed");
+  ASSERT_TRUE(session_->WaitGone("^Vurur Varirer 2.2$"))
+      << session_->Diagnosis("the prompt stayed");
   EXPECT_TRUE(session_->Running());
   EXPECT_EQ(fs::last_write_time(document_), built);
 
@@ -410,7 +411,8 @@ TEST_F(VarirerWindow, AFailedOpenLeavesAnUntitledStoryThatSaveCannotWriteOverEit
   ASSERT_FALSE(KeyForWindow("ctrl+s", "^名前を付けて保存$").empty())
       << session_->Diagnosis("Save wrote somewhere without asking");
   ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-  ASSERT_TRUE(session_->WaitGone("^名前を付けて保存$")) << session_->Diagnosis("the dialog stayed");
+  ASSERT_TRUE(session_->WaitGone("^名前を付けて保存$"))
+      << session_->Diagnosis("the dialog stayed");
   EXPECT_EQ(Bytes(document_), storyBytes);
   EXPECT_EQ(Bytes(damaged), damagedBytes);
 }

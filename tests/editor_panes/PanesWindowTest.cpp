@@ -131,7 +131,8 @@ TEST(PanesWindow, GridClicksWordsAndCoordinatesReachTheSavedStory) {
   EXPECT_TRUE(Near(x.Pixel(screen, {grid->x + 180, grid->y + 50}), {0, 0, 0}));
   EXPECT_TRUE(Near(x.Pixel(screen, cell(11, 1)), {255, 255, 255}));
 
-  ASSERT_TRUE(x.KeyUntil(window, "ctrl+s", [&] { return x.Output().find("saved\n") != std::string::npos; }))
+  const auto saved = [&] { return x.Output().find("saved\n") != std::string::npos; };
+  ASSERT_TRUE(x.KeyUntil(window, "ctrl+s", saved))
       << x.Diagnosis("the story was not written");
 
   scene::DOrezErodoz3O scene;

@@ -137,8 +137,8 @@ TEST(ExportFaults, ImagesOfOneNameFromDifferentFoldersArePublishedUnderNamesOfTh
                          "scene_0.png", "scene_0-2.png"};
   for (int m = 0; m < 6; ++m) {
     const std::string script = ReadScript(out / "models" / ("m" + std::to_string(m) + ".js"));
-    EXPECT_NE(script.find(std::string("initTexture(\"models/") + shown[m] + "\")"), std::string::npos)
-        << "model " << m << ": " << script.substr(0, 300);
+    const std::string call = std::string("initTexture(\"models/") + shown[m] + "\")";
+    EXPECT_NE(script.find(call), std::string::npos) << "model " << m << ":\n" << script;
   }
 }
 

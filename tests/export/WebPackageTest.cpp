@@ -214,8 +214,8 @@ TEST(SoundConverter, RunsAtMostItsLimitAtOnceAndPutsOnlyFinishedFilesInPlace) {
   std::vector<exporter::FfmpegConverter::Failure> failures;
   {
     exporter::FfmpegConverter converter(fake, 2);
-    for (const char* name : {"a", "b", "bad", "c", "d", "e"}) {
-      converter.Start({dir.path() / (std::string(name) + ".wav"), out / (std::string(name) + ".mp3")});
+    for (const std::string name : {"a", "b", "bad", "c", "d", "e"}) {
+      converter.Start({dir.path() / (name + ".wav"), out / (name + ".mp3")});
     }
     failures = converter.Wait();
   }
@@ -223,7 +223,9 @@ TEST(SoundConverter, RunsAtMostItsLimitAtOnceAndPutsOnlyFinishedFilesInPlace) {
   EXPECT_EQ(failures[0].conversion.target, out / "bad.mp3");
   EXPECT_EQ(failures[0].reason, "ffmpeg ended with status 1");
   std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(out)) files.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(out)) {
+    files.insert(entry.path().filename().string());
+  }
   EXPECT_EQ(files, (std::set<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}));
   EXPECT_EQ(ReadBytes(out / "e.mp3"), "whole\n");
   std::ifstream counts(dir.path() / "counts");

@@ -346,7 +346,8 @@ class XSession {
   }
 
   // Waits until the screen shows colour rgb (within 8 a channel) at p.
-  bool WaitForPixel(Point p, std::array<int, 3> rgb, std::chrono::milliseconds timeout = kStepWait) {
+  bool WaitForPixel(Point p, std::array<int, 3> rgb,
+                    std::chrono::milliseconds timeout = kStepWait) {
     return WaitUntil(
         [&] {
           const auto pixel = Pixel(ScreenPixels(), p);
