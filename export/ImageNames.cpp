@@ -42,6 +42,11 @@ std::u16string ImageKey(const scene::CMaterial& material, const std::u16string& 
   return u"named\n" + material.m_textureFolder + u"\n" + name;
 }
 
+// A material's image as it names it: its texture folder and the name.
+std::u16string NameKey(const scene::CMaterial& material, const std::u16string& name) {
+  return material.m_textureFolder + u"\n" + name;
+}
+
 }  // namespace
 
 PublishedImages::PublishedImages(const scene::DOrezErodoz3O& scene) {
@@ -51,26 +56,34 @@ PublishedImages::PublishedImages(const scene::DOrezErodoz3O& scene) {
   }
 }
 
-std::string PublishedImages::Add(const scene::CMaterial& material, const std::u16string& name) {
+void PublishedImages::Add(const scene::CMaterial& material, const std::u16string& name) {
+  const std::u16string named = NameKey(material, name);
+  if (byName_.count(named) != 0) return;
   const std::u16string key = ImageKey(material, name);
-  if (const auto found = byImage_.find(key); found != byImage_.end()) return found->second;
+  if (const auto found = byImage_.find(key); found != byImage_.end()) {
+    byName_.emplace(named, found->second);
+    return;
+  }
   const std::string base = LastComponent(name);
   const std::size_t dot = base.find_last_of('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
   const std::string extension = stem.size() == base.size() ? std::string() : base.substr(dot);
   std::string published = base;
-  for (int n = 2; taken_.count(Lower(published)) != 0; ++n) {
-    published = stem + "-" + std::to_string(n) + extension;
+  if (taken_.count(Lower(published)) != 0) {
+    int& n = next_.try_emplace(Lower(base), 2).first->second;
+    do {
+      published = stem + "-" + std::to_string(n++) + extension;
+    } while (taken_.count(Lower(published)) != 0);
   }
   taken_.insert(Lower(published));
   byImage_.emplace(key, published);
-  return published;
+  byName_.emplace(named, published);
 }
 
 std::string PublishedImages::NameOf(const scene::CMaterial& material,
                                     const std::u16string& name) const {
-  const auto found = byImage_.find(ImageKey(material, name));
-  return found != byImage_.end() ? found->second : LastComponent(name);
+  const auto found = byName_.find(NameKey(material, name));
+  return found != byName_.end() ? found->second : LastComponent(name);
 }
 
 }  // namespace exporter

@@ -21,14 +21,19 @@ class PublishedImages {
   explicit PublishedImages(const scene::DOrezErodoz3O& scene);
 
   // The published file name of the image `name` of the material (its texture or toon texture);
-  // the last component of the name for an image the scene's materials do not name.
+  // the last component of the name for an image the scene's materials do not name. Looks up the
+  // names worked out when the table was made: no file is looked at again.
   std::string NameOf(const scene::CMaterial& material, const std::u16string& name) const;
 
  private:
-  std::string Add(const scene::CMaterial& material, const std::u16string& name);
+  void Add(const scene::CMaterial& material, const std::u16string& name);
 
+  std::map<std::u16string, std::string> byName_;   // texture folder and name -> published name
   std::map<std::u16string, std::string> byImage_;  // image key -> published name
   std::set<std::string> taken_;                    // lower-cased published names
+  // The number to try next for a lower-cased name already held, so that many images of one name
+  // are numbered without trying every number before theirs again.
+  std::map<std::string, int> next_;
 };
 
 }  // namespace exporter
