@@ -1,6 +1,6 @@
 #pragma once
 // Small scenes for the editor suites: rows of key cells told apart by their position x, a scratch
-// folder, and a cell summary that reads well in a failed expectation.
+// folder, a file's bytes, and a cell summary that reads well in a failed expectation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +33,9 @@ class ScratchFolder {
  private:
   fs::path path_;
 };
+
+// A file's bytes; empty when it cannot be read.
+std::string Bytes(const fs::path& file);
 
 // Writes a one-quad MQO model file.
 void WriteQuadModel(const fs::path& path);

@@ -13,10 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using editortest::Bytes;
 
 void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());

@@ -20,10 +20,7 @@ using editor::CopyFiles;
 using editor::RecoveryRecord;
 using editortest::ScratchFolder;
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using editortest::Bytes;
 
 // An editor that ended: this boot's processes never have an empty boot identity.
 editor::ProcessIdentity Ended(int pid) { return {pid, 1, "an earlier boot"}; }

@@ -22,10 +22,7 @@ using editortest::Cells;
 using editortest::FillRows;
 using editortest::ScratchFolder;
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using editortest::Bytes;
 
 // A story whose every stored setting differs from a new scene's.
 void FillStory(scene::DOrezErodoz3O& scene, scene::RowList& rows) {

@@ -18,10 +18,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFfmpeg = "/usr/bin/ffmpeg";
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using editortest::Bytes;
 
 // A half-second 440 Hz tone in the given file (its format from the extension).
 void Tone(const fs::path& file) {
