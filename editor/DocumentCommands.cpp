@@ -91,14 +91,26 @@ FileError SaveDocumentAs(const fs::path& path, scene::DOrezErodoz3O& scene, scen
 
 bool ImportModel(const fs::path& file, const fs::path& storedRelativeTo,
                  scene::DOrezErodoz3O& scene, std::string* failure) {
-  scene.m_models.emplace_back();
-  std::string reason;
-  const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
-                                                   scene.m_models.back(), &reason);
-  if (result != importer::kLoadOk) {
-    scene.m_models.back().ReleaseGraphics();
-    scene.m_models.pop_back();
-    if (failure) *failure = ModelReadReason(file, result, reason);
+  importer::ModelData data;
+  const importer::ModelReadResult read =
+      importer::ReadModelData(platform::FromUtf8(file.string()), data);
+  return AddImportedModel(file, storedRelativeTo, scene, read, std::move(data), failure);
+}
+
+bool AddImportedModel(const fs::path& file, const fs::path& storedRelativeTo,
+                      scene::DOrezErodoz3O& scene, const importer::ModelReadResult& read,
+                      importer::ModelData&& data, std::string* failure) {
+  importer::ModelReadResult finished = read;
+  if (finished.ok()) {
+    scene.m_models.emplace_back();
+    finished = importer::FinishModel(scene, std::move(data), scene.m_models.back());
+    if (!finished.ok()) {
+      scene.m_models.back().ReleaseGraphics();
+      scene.m_models.pop_back();
+    }
+  }
+  if (!finished.ok()) {
+    if (failure) *failure = ModelReadReason(file, finished);
     return false;
   }
   const std::size_t index = scene.m_models.size() - 1;
@@ -112,7 +124,23 @@ bool IsModelFileName(const fs::path& file) { return importer::IsModelFileName(fi
 
 ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFolder,
                               scene::DOrezErodoz3O& scene, scene::RowList& rows) {
+  importer::ModelData data;
+  importer::ModelReadResult read{importer::ModelReadStatus::NotSupported, {}};
+  if (IsModelFileName(file)) {
+    read = importer::ReadModelData(platform::FromUtf8(file.string()), data);
+  }
+  return FinishImport(file, documentFolder, scene, rows, read, std::move(data));
+}
+
+ImportOutcome FinishImport(const fs::path& file, const fs::path& documentFolder,
+                           scene::DOrezErodoz3O& scene, scene::RowList& rows,
+                           const importer::ModelReadResult& read, importer::ModelData&& data) {
   ImportOutcome outcome;
+  if (read.status == importer::ModelReadStatus::Cancelled) {
+    outcome.cancelled = true;
+    outcome.failure = importer::ModelReadText(read);
+    return outcome;
+  }
   if (scene.m_models.empty()) {
     const fs::path programFolder = platform::ProgramFolder();
     if (ImportModel(programFolder / "DoNotTouch" / "Camera.mrmqo", programFolder, scene)) {
@@ -135,7 +163,7 @@ ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFold
         "not a model file the editor reads (.mqo, .mrba, .gltf, .glb, .vrm, .fbx, .obj, .dae, .pmx)";
     return outcome;
   }
-  if (ImportModel(file, documentFolder, scene, &outcome.failure)) {
+  if (AddImportedModel(file, documentFolder, scene, read, std::move(data), &outcome.failure)) {
     scene::AppendRow(scene, rows, platform::FileTitle(platform::FromUtf8(file.string())));
     ExtendUndoLists(scene, rows.back());
     outcome.imported = true;

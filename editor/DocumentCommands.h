@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/CAudio.h"
+#include "import/ModelRead.h"
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
 
@@ -104,6 +105,7 @@ struct ImportOutcome {
                               // kCameraReadFailedText (the import goes on with the chosen file)
   bool imported = false;      // the chosen model and its row were added
   bool unsupported = false;   // the extension is not a model file's: nothing of it was read
+  bool cancelled = false;     // the read was cancelled: nothing at all changed (no camera either)
   std::string failure;        // why the chosen file was not imported; empty when it was
   // The document changed (camera or model added): the shell marks it modified. Either way it
   // notifies every view with the "imported" hint.
@@ -115,15 +117,29 @@ struct ImportOutcome {
 //    by the file title and keyed at frame 0, is appended with undo lists as long as the history;
 //    m_frame becomes 0 and m_selectedRow the new model. A failed read changes nothing; failure
 //    says why (the shell shows it with kModelReadFailedText and the file).
+// The file is read on the calling thread.
 ImportOutcome ImportModelFile(const std::filesystem::path& file,
                               const std::filesystem::path& documentFolder,
                               scene::DOrezErodoz3O& scene, scene::RowList& rows);
+
+// The same import for a caller that read the chosen file's data itself, off the device's thread,
+// with importer::ReadModelData (read says how that went; data holds the model when it was read).
+// This half runs on the device's thread. A cancelled read changes nothing at all.
+ImportOutcome FinishImport(const std::filesystem::path& file,
+                           const std::filesystem::path& documentFolder,
+                           scene::DOrezErodoz3O& scene, scene::RowList& rows,
+                           const importer::ModelReadResult& read, importer::ModelData&& data);
 
 // Appends the model file as a new model with its stored name (relative to storedRelativeTo) as
 // the model-file entry of its index, and selects it. False (and nothing changed) when it cannot
 // be read; failure (when given) then receives the reason.
 bool ImportModel(const std::filesystem::path& file, const std::filesystem::path& storedRelativeTo,
                  scene::DOrezErodoz3O& scene, std::string* failure = nullptr);
+// The same with the file's data read already (read says how that went).
+bool AddImportedModel(const std::filesystem::path& file,
+                      const std::filesystem::path& storedRelativeTo, scene::DOrezErodoz3O& scene,
+                      const importer::ModelReadResult& read, importer::ModelData&& data,
+                      std::string* failure = nullptr);
 
 // Update, after the shell ran Save: an empty (never saved) path writes kNoPathNameText to the
 // debug output and returns false; otherwise the shell opens the path again with OpenDocument

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "scene/Document.h"
@@ -43,15 +44,14 @@ struct StorySettings {
 
 }  // namespace
 
-std::string ModelReadReason(const std::filesystem::path& file, int code,
-                            const std::string& detail) {
+std::string ModelReadReason(const std::filesystem::path& file,
+                            const importer::ModelReadResult& read) {
   std::error_code ec;
-  if (code == importer::kLoadCannotOpen && !std::filesystem::exists(file, ec)) {
+  if (read.status == importer::ModelReadStatus::CannotOpen &&
+      !std::filesystem::exists(file, ec)) {
     return "no such file";
   }
-  std::string reason(importer::LoadResultText(code));
-  if (!detail.empty()) reason += ": " + detail;
-  return reason;
+  return importer::ModelReadText(read);
 }
 
 bool HasDocumentExtension(const std::filesystem::path& path) {
@@ -92,13 +92,28 @@ OpenOutcome OpenDocumentAs(const std::filesystem::path& path,
                            const std::filesystem::path& storyPath, scene::DOrezErodoz3O& scene,
                            scene::RowList& rows, std::unique_ptr<engine::audio::CAudio>& audio,
                            const engine::audio::OutputOpener& openOutput) {
-  OpenOutcome outcome;
-  if (!HasDocumentExtension(path)) {
-    outcome.status = OpenStatus::NotADocument;
-    return outcome;
+  DocumentOpening opening(path, storyPath, scene, rows, audio, openOutput);
+  while (opening.Reading()) {
+    importer::ModelData data;
+    const importer::ModelReadResult read = importer::ReadModelData(
+        platform::FromUtf8(opening.ModelFiles()[opening.Added()].string()), data);
+    opening.AddModel(read, std::move(data));
   }
-  const std::int32_t frame = scene.m_frame;
-  const std::int32_t selectedRow = scene.m_selectedRow;
+  return opening.Finish();
+}
+
+DocumentOpening::DocumentOpening(const std::filesystem::path& path,
+                                 const std::filesystem::path& storyPath,
+                                 scene::DOrezErodoz3O& scene, scene::RowList& rows,
+                                 std::unique_ptr<engine::audio::CAudio>& audio,
+                                 const engine::audio::OutputOpener& openOutput)
+    : scene_(scene), rows_(rows) {
+  if (!HasDocumentExtension(path)) {
+    outcome_.status = OpenStatus::NotADocument;
+    return;
+  }
+  frame_ = scene.m_frame;
+  selectedRow_ = scene.m_selectedRow;
   const StorySettings settingsBefore = StorySettings::Of(scene);
 
   scene.m_fileKind = u"varirer";
@@ -110,47 +125,59 @@ OpenOutcome OpenDocumentAs(const std::filesystem::path& path,
   try {
     scene::LoadDocumentFile(path, scene, rows, nullptr);
   } catch (const scene::ArchiveError& e) {
-    outcome.message = e.what();
+    outcome_.message = e.what();
   } catch (const std::system_error& e) {
-    outcome.message = e.code().message();
+    outcome_.message = e.code().message();
   } catch (const std::bad_alloc&) {
-    outcome.message = "out of memory";
+    outcome_.message = "out of memory";
   }
-  if (!outcome.message.empty()) {
-    outcome.status = OpenStatus::Unreadable;
+  if (!outcome_.message.empty()) {
+    outcome_.status = OpenStatus::Unreadable;
     settingsBefore.PutBack(scene);
     scene.ResetScene();
     rows.clear();
     importer::LoadManipulatorModels(scene);
-    return outcome;
+    return;
   }
 
   const std::filesystem::path folder = DocumentFolder(storyPath);
   RefreshSoundBank(audio, folder, scene.m_soundFolder, openOutput);
-
-  const auto files = scene.m_modelFiles;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    const std::filesystem::path file = ModelFilePath(folder, k, files[k]);
-    scene.m_models.emplace_back();
-    std::string reason;
-    const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
-                                                     scene.m_models.back(), &reason);
-    if (result != importer::kLoadOk) {
-      outcome.status = OpenStatus::ModelFailed;
-      outcome.failedModel = file;
-      outcome.message = ModelReadReason(file, result, reason);
-      return outcome;
-    }
+  for (std::size_t k = 0; k < scene.m_modelFiles.size(); ++k) {
+    files_.push_back(ModelFilePath(folder, k, scene.m_modelFiles[k]));
   }
+}
 
-  scene.m_frame = frame;
-  scene.m_selectedRow = selectedRow;
-  if (frame < 0 || selectedRow < 0) {
-    scene.m_frame = 0;
-    scene.m_selectedRow = 0;
+bool DocumentOpening::Reading() const {
+  return outcome_.status == OpenStatus::Opened && added_ < files_.size();
+}
+
+void DocumentOpening::AddModel(const importer::ModelReadResult& read,
+                               importer::ModelData&& data) {
+  if (!Reading()) return;
+  const std::filesystem::path& file = files_[added_++];
+  // The model's place holds an empty model when it cannot be read, as the rows expect one.
+  scene_.m_models.emplace_back();
+  importer::ModelReadResult finished = read;
+  if (finished.ok()) {
+    finished = importer::FinishModel(scene_, std::move(data), scene_.m_models.back());
   }
-  scene::ApplyFrameAnimations(scene, rows);
-  return outcome;
+  if (!finished.ok()) {
+    outcome_.status = OpenStatus::ModelFailed;
+    outcome_.failedModel = file;
+    outcome_.message = ModelReadReason(file, finished);
+  }
+}
+
+OpenOutcome DocumentOpening::Finish() {
+  if (outcome_.status != OpenStatus::Opened) return outcome_;
+  scene_.m_frame = frame_;
+  scene_.m_selectedRow = selectedRow_;
+  if (frame_ < 0 || selectedRow_ < 0) {
+    scene_.m_frame = 0;
+    scene_.m_selectedRow = 0;
+  }
+  scene::ApplyFrameAnimations(scene_, rows_);
+  return outcome_;
 }
 
 std::filesystem::path RunPackagePath(const std::filesystem::path& documentPath) {

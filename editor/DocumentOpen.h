@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/CAudio.h"
+#include "import/ModelRead.h"
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
 
@@ -45,11 +47,10 @@ std::filesystem::path DocumentFolder(const std::filesystem::path& documentPath);
 std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder, std::size_t k,
                                     std::u16string_view entry);
 
-// Why the model file at file was not read (a result code of the model reader other than 0), for
-// the message that names it: "no such file" when it is not there, else the reader's reason,
-// followed by detail (Assimp's own words for a scene file) when there is one.
-std::string ModelReadReason(const std::filesystem::path& file, int code,
-                            const std::string& detail = {});
+// Why the model file at file was not read, for the message that names it: "no such file" when it
+// is not there, else the read's own words (ModelReadText).
+std::string ModelReadReason(const std::filesystem::path& file,
+                            const importer::ModelReadResult& read);
 
 // Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
 // WAV file of documentFolder/soundFolder through the output openOutput opens.
@@ -77,6 +78,49 @@ OpenOutcome OpenDocumentAs(
     scene::DOrezErodoz3O& scene, scene::RowList& rows,
     std::unique_ptr<engine::audio::CAudio>& audio,
     const engine::audio::OutputOpener& openOutput = engine::audio::AudioOutput::OpenDefault);
+
+// An open in three steps, for a caller that reads the model files elsewhere while its own thread
+// goes on (the editor reads them on a worker thread and keeps painting its window):
+//   1. BeginOpen reads the document (on the device's thread) and lists its model files;
+//   2. each file of ModelFiles, in order, is read with importer::ReadModelData (on any thread) and
+//      handed to AddOpenedModel (on the device's thread) while Reading() holds;
+//   3. FinishOpen ends the open and says how it went.
+// OpenDocumentAs runs the three on the calling thread.
+class DocumentOpening {
+ public:
+  // The open of file as if it were the document at storyPath (see OpenDocumentAs). When the
+  // document cannot be read (or is no document), nothing is to be read and Outcome() says why.
+  DocumentOpening(const std::filesystem::path& file, const std::filesystem::path& storyPath,
+                  scene::DOrezErodoz3O& scene, scene::RowList& rows,
+                  std::unique_ptr<engine::audio::CAudio>& audio,
+                  const engine::audio::OutputOpener& openOutput =
+                      engine::audio::AudioOutput::OpenDefault);
+
+  // The full paths of the document's model files, in the order of its rows.
+  const std::vector<std::filesystem::path>& ModelFiles() const { return files_; }
+  // True while a model file is still to be read: the next is ModelFiles()[Added()].
+  bool Reading() const;
+  std::size_t Added() const { return added_; }
+
+  // The next model file, its data read as read says, goes into the scene: finished (textures,
+  // normals, draw lists) and appended to its models. A read or a finishing that failed (or was
+  // cancelled) ends the reading: the open becomes ModelFailed with that file and the reason, the
+  // models before it stay and the rows stay as the document has them, so that a save writes
+  // the same story back.
+  void AddModel(const importer::ModelReadResult& read, importer::ModelData&& data);
+
+  // Ends the open: when every model file was read, the frame and selected row before the open
+  // come back (both 0 when either was negative) and the frame's animations are applied.
+  OpenOutcome Finish();
+
+ private:
+  scene::DOrezErodoz3O& scene_;
+  scene::RowList& rows_;
+  OpenOutcome outcome_;
+  std::vector<std::filesystem::path> files_;
+  std::size_t added_ = 0;
+  std::int32_t frame_ = 0, selectedRow_ = 0;
+};
 
 // The package path of the run command: Main.mrpak in the document's folder, or, for a document
 // without a path, Main-PID.mrpak in the user's runtime folder, one for each editor process (the
