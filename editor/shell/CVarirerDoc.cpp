@@ -12,6 +12,7 @@
 #include "editor/ModelCopy.h"
 #include "editor/SoundImport.h"
 #include "editor/UndoHistory.h"
+#include "editor/shell/CModelReadProgress.h"
 #include "editor/shell/CVarirerView.h"
 #include "export/SoundConverter.h"
 #include "engine/audio/CAudio.h"
@@ -131,14 +132,32 @@ bool CVarirerDoc::OnNewDocument() {
   return true;
 }
 
-bool CVarirerDoc::OnOpenDocument(const QString& path) {
-  editor::OpenOutcome outcome;
+editor::OpenOutcome CVarirerDoc::OpenStory(const std::filesystem::path& file,
+                                           const std::filesystem::path& storyPath) {
   if (view_) view_->ResetGestures();
+  std::optional<editor::DocumentOpening> opening;
+  WithContext([&] { opening.emplace(file, storyPath, scene_, rows_, bank_); });
+  if (opening->Reading()) {
+    // A model the author cancels ends the reading as a model that cannot be read does.
+    CModelReadProgress reading(
+        window_, opening->ModelFiles(),
+        [&](std::size_t, const importer::ModelReadResult& read, importer::ModelData&& data) {
+          WithContext([&] { opening->AddModel(read, std::move(data)); });
+          return opening->Reading();
+        });
+    reading.Run();
+  }
+  editor::OpenOutcome outcome;
   WithContext([&] {
-    outcome = editor::OpenDocument(ToPath(path), scene_, rows_, bank_);
+    outcome = opening->Finish();
     if (outcome.status == editor::OpenStatus::Opened && view_) view_->CreateTextTarget();
   });
   editor::RecordRowStates(rows_);
+  return outcome;
+}
+
+bool CVarirerDoc::OnOpenDocument(const QString& path) {
+  const editor::OpenOutcome outcome = OpenStory(ToPath(path), ToPath(path));
   switch (outcome.status) {
     case editor::OpenStatus::NotADocument:
       break;  // nothing was loaded; the views are told all the same
@@ -171,13 +190,7 @@ bool CVarirerDoc::OnOpenDocument(const QString& path) {
 }
 
 bool CVarirerDoc::OnRestoreDocument(const QString& copyPath, const QString& storyPath) {
-  editor::OpenOutcome outcome;
-  if (view_) view_->ResetGestures();
-  WithContext([&] {
-    outcome = editor::OpenDocumentAs(ToPath(copyPath), ToPath(storyPath), scene_, rows_, bank_);
-    if (outcome.status == editor::OpenStatus::Opened && view_) view_->CreateTextTarget();
-  });
-  editor::RecordRowStates(rows_);
+  const editor::OpenOutcome outcome = OpenStory(ToPath(copyPath), ToPath(storyPath));
   if (outcome.status == editor::OpenStatus::NotADocument ||
       outcome.status == editor::OpenStatus::Unreadable) {
     SetPathName(QString());
@@ -318,9 +331,24 @@ void CVarirerDoc::ImportFile(const QString& chosen) {
   const std::optional<QString> model = ModelToImport(chosen);
   if (!model) return;
   const QString& path = *model;
+  const std::filesystem::path file = ToPath(path);
   editor::ImportOutcome outcome;
-  WithContext(
-      [&] { outcome = editor::ImportModelFile(ToPath(path), DocumentFolder(), scene_, rows_); });
+  const auto finish = [&](std::size_t, const importer::ModelReadResult& read,
+                          importer::ModelData&& data) {
+    WithContext([&] {
+      outcome = editor::FinishImport(file, DocumentFolder(), scene_, rows_, read, std::move(data));
+    });
+    return true;
+  };
+  if (editor::IsModelFileName(file)) {
+    // The file is read off the window's thread; the window paints meanwhile.
+    CModelReadProgress reading(window_, {file}, finish);
+    reading.Run();
+  } else {
+    finish(0, {importer::ModelReadStatus::NotSupported, {}}, {});
+  }
+  // A cancelled import leaves the story as it was: no row, nothing marked modified.
+  if (outcome.cancelled) return;
   if (outcome.cameraFailed) Warn(Q(editor::kCameraReadFailedText));
   if (outcome.Modified()) SetModifiedFlag(true);
   UpdateAllViews(nullptr, kHintImported);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/CellCommands.h"
+#include "editor/DocumentOpen.h"
 #include "editor/SettingValues.h"
 #include "editor/shell/CEditorPane.h"
 
@@ -94,6 +95,10 @@ class CVarirerDoc : public DocumentHost {
   // nothing when the import was cancelled or the copy failed (said in a message box).
   std::optional<QString> ModelToImport(const QString& path);
   void Warn(const QString& text);
+  // Opens file as the story at storyPath: the document is read, then its model files off the
+  // window's thread under the reading window, each finished on this thread.
+  editor::OpenOutcome OpenStory(const std::filesystem::path& file,
+                                const std::filesystem::path& storyPath);
   // Runs f with the view's graphics context current (model reads and resets touch the device).
   void WithContext(const std::function<void()>& f);
 

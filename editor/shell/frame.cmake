@@ -1,6 +1,7 @@
 # The editor program: application, main window, document and 3D view over the commands.
 add_executable(Varirer
   ${CMAKE_CURRENT_LIST_DIR}/CMainFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CModelReadProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CVarirerApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CVarirerDoc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CVarirerView.cpp
