@@ -31,10 +31,10 @@ void CVarirerApp::InitInstance() {
   CMainFrame* frame = frame_.get();
   StartMainWindow(*frame, *frame->View(), [frame](const QString& file) {
     // A file that cannot be opened, or is no document, leaves the editor on a new document (with
-    // its manipulators read), not on a scene that was never set up.
-    if (file.isEmpty() || !frame->OpenFile(file) || frame->Document()->PathName().isEmpty()) {
-      frame->Document()->OnNewDocument();
-    }
+    // its manipulators read), not on a scene that was never set up. A story read whose model
+    // file could not be read stays, as after any other open: its rows are the author's.
+    if (!file.isEmpty()) frame->OpenFile(file);
+    if (frame->Document()->PathName().isEmpty()) frame->Document()->OnNewDocument();
     // Copies of editors that ended are offered over the first story (each open offers them too).
     frame->OfferRecovery();
   });
