@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <string>
 
 #include "platform/Messages.h"
@@ -22,8 +23,17 @@ void StartMainWindow(QWidget& window, CGlHost& view,
                      std::function<void(const QString& file)> openFirst) {
   QWidget* parent = &window;
   platform::SetMessageHandler([parent](std::u16string_view text) {
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(),
-                         ToQString(std::u16string(text)));
+    const QString message = ToQString(std::u16string(text));
+    const auto show = [parent, message] {
+      QMessageBox::warning(parent, QApplication::applicationDisplayName(), message);
+    };
+    // Model files are read on a worker thread: a message from there is shown by the window's
+    // thread, and the worker waits until it was answered, as a caller on the window's thread does.
+    if (QThread::currentThread() == parent->thread()) {
+      show();
+    } else {
+      QMetaObject::invokeMethod(parent, show, Qt::BlockingQueuedConnection);
+    }
   });
   const QStringList args = QApplication::arguments();
   const QString file = args.size() > 1 ? args.at(1) : QString();
