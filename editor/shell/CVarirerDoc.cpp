@@ -138,6 +138,8 @@ editor::OpenOutcome CVarirerDoc::OpenStory(const std::filesystem::path& file,
   std::optional<editor::DocumentOpening> opening;
   WithContext([&] { opening.emplace(file, storyPath, scene_, rows_, bank_); });
   if (opening->Reading()) {
+    // The story before is gone: no recovery copy is taken of the story half read meanwhile.
+    SetModifiedFlag(false);
     // A model the author cancels ends the reading as a model that cannot be read does.
     CModelReadProgress reading(
         window_, opening->ModelFiles(),
