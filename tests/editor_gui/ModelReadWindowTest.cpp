@@ -1,7 +1,7 @@
 // The real Varirer under Xvfb reads model files off its window's thread: a story naming a model
-// file the reader cannot read opens with a warning, keeps every row, and a save writes the same
-// rows back; a long import shows the reading window, and Esc in it stops the read and leaves the
-// story without a new row.
+// file that makes the reader abort opens with a warning, keeps every row, and a save writes the
+// same rows back; a long import shows the reading window, and Esc in it stops the read and leaves
+// the story without a new row.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
 #include "tests/editor_gui/DemoEditorWindow.h"
+#include "tests/support/HostileModels.h"
 #include "tests/support/RowDifference.h"
 #include "tests/support/XSession.h"
 
@@ -39,11 +40,6 @@ bool ReadStory(const fs::path& path, Story& story) {
   } catch (const std::exception&) {
     return false;
   }
-}
-
-// A model file the reader cannot read.
-void WriteUnreadableModel(const fs::path& path) {
-  std::ofstream(path, std::ios::binary) << "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": 7}";
 }
 
 // An OBJ grid of side x side vertices in quads: about 60 bytes a vertex, long to read.
@@ -91,15 +87,16 @@ class ModelReadWindow : public DemoEditorWindow {
   }
 };
 
-TEST_F(ModelReadWindow, AStoryWhoseModelCannotBeReadKeepsItsRowsAndSavesThemBack) {
+TEST_F(ModelReadWindow, AStoryWhoseModelMakesTheReaderAbortKeepsItsRowsAndSavesThemBack) {
   if (!Opened()) return;
-  // The demo story with its third model file replaced by one the reader cannot read.
+  // The demo story with its third model file replaced by one that makes the reader abort.
   Story before;
   ASSERT_TRUE(ReadStory(document_, before));
   ASSERT_GT(before.scene.m_modelFiles.size(), 4u);
   const fs::path folder = document_.parent_path();
-  WriteUnreadableModel(folder / "Hostile.gltf");
-  before.scene.m_modelFiles[3] = u"Hostile.gltf";
+  const fs::path model = hostile::WriteAccessorPastView(folder);
+  ASSERT_EQ(model.parent_path(), folder);
+  before.scene.m_modelFiles[3] = model.filename().u16string();
   const fs::path story = folder / "Hostile.varirer";
   scene::SaveDocumentFile(story, before.scene, before.rows, nullptr);
 
