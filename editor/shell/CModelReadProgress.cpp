@@ -62,7 +62,7 @@ void CModelReadProgress::Start() {
   count_->setText(files_.size() > 1
                       ? QStringLiteral("%1 / %2").arg(index_ + 1).arg(files_.size())
                       : QString());
-  // A moving bar until the reader tells how far it is.
+  // A moving bar until the reader tells how far it has come.
   bar_->setRange(0, 0);
   read_ = std::make_unique<Read>();
   Read* read = read_.get();
@@ -110,8 +110,10 @@ void CModelReadProgress::Run() {
 
 void CModelReadProgress::Tick() {
   if (!read_) return;
+  // The bar keeps moving until the reader has come some way: a reader may tell nothing between
+  // its start and the end of a long stage.
   const double fraction = read_->fraction;
-  if (fraction >= 0) {
+  if (fraction > 0) {
     if (bar_->maximum() != kSteps) bar_->setRange(0, kSteps);
     bar_->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kSteps));
   }

@@ -50,7 +50,7 @@ class CModelReadProgress : public QDialog {
     importer::ModelReadControl control;
     importer::ModelData data;
     importer::ModelReadResult result;
-    std::atomic<double> fraction{-1};  // negative until the reader tells how far it is
+    std::atomic<double> fraction{0};  // how far the reader says it has come
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;  // under mutex

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -60,6 +61,19 @@ void WriteGridObj(const fs::path& path, int side) {
       out.write(line, n);
     }
   }
+}
+
+// How many reader processes of this build run.
+int ReaderProcesses() {
+  std::error_code ec;
+  const fs::path reader =
+      fs::weakly_canonical(fs::path(VARIRER_BIN_DIR) / "varirer-model-reader", ec);
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::error_code linkError;
+    if (fs::read_symlink(entry.path() / "exe", linkError) == reader) ++count;
+  }
+  return count;
 }
 
 class ModelReadWindow : public DemoEditorWindow {
@@ -143,6 +157,8 @@ TEST_F(ModelReadWindow, EscStopsALongImportAndAddsNoRow) {
   ASSERT_TRUE(session_->KeyUntil(reading, "Escape",
                                  [&] { return session_->FindWindow(kReadingTitle).empty(); }))
       << session_->Diagnosis("Esc did not close the reading window");
+  EXPECT_TRUE(WaitUntil([] { return ReaderProcesses() == 0; }, 30s))
+      << "the reader goes on after the cancel";
 
   Story after;
   ASSERT_NO_FATAL_FAILURE(SaveAndRead(document_, after));
