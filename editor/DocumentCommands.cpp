@@ -7,6 +7,7 @@
 #include "editor/UndoHistory.h"
 #include "import/LoaderMQO.h"
 #include "import/ModelFormats.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -92,13 +93,12 @@ FileError SaveDocumentAs(const fs::path& path, scene::DOrezErodoz3O& scene, scen
 bool ImportModel(const fs::path& file, const fs::path& storedRelativeTo,
                  scene::DOrezErodoz3O& scene, std::string* failure) {
   scene.m_models.emplace_back();
-  std::string reason;
-  const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
-                                                   scene.m_models.back(), &reason);
-  if (result != importer::kLoadOk) {
+  const importer::ModelReadResult result =
+      importer::ReadModel(scene, platform::FromUtf8(file.string()), scene.m_models.back());
+  if (!result.ok()) {
     scene.m_models.back().ReleaseGraphics();
     scene.m_models.pop_back();
-    if (failure) *failure = ModelReadReason(file, result, reason);
+    if (failure) *failure = ModelReadReason(file, result);
     return false;
   }
   const std::size_t index = scene.m_models.size() - 1;
@@ -132,7 +132,7 @@ ImportOutcome ImportModelFile(const fs::path& file, const fs::path& documentFold
   if (!IsModelFileName(file)) {
     outcome.unsupported = true;
     outcome.failure =
-        "not a model file the editor reads (.mqo, .mrba, .gltf, .glb, .vrm, .fbx, .obj, .dae, .pmx)";
+        "not a model file the editor reads (" + importer::ModelExtensionList(".", ", ") + ")";
     return outcome;
   }
   if (ImportModel(file, documentFolder, scene, &outcome.failure)) {

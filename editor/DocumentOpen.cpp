@@ -43,15 +43,14 @@ struct StorySettings {
 
 }  // namespace
 
-std::string ModelReadReason(const std::filesystem::path& file, int code,
-                            const std::string& detail) {
+std::string ModelReadReason(const std::filesystem::path& file,
+                            const importer::ModelReadResult& result) {
   std::error_code ec;
-  if (code == importer::kLoadCannotOpen && !std::filesystem::exists(file, ec)) {
+  if (result.status == importer::ModelReadStatus::CannotOpen &&
+      !std::filesystem::exists(file, ec)) {
     return "no such file";
   }
-  std::string reason(importer::LoadResultText(code));
-  if (!detail.empty()) reason += ": " + detail;
-  return reason;
+  return importer::ModelReadText(result);
 }
 
 bool HasDocumentExtension(const std::filesystem::path& path) {
@@ -132,13 +131,12 @@ OpenOutcome OpenDocumentAs(const std::filesystem::path& path,
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::filesystem::path file = ModelFilePath(folder, k, files[k]);
     scene.m_models.emplace_back();
-    std::string reason;
-    const int result = importer::ReadModelFileResult(scene, platform::FromUtf8(file.string()),
-                                                     scene.m_models.back(), &reason);
-    if (result != importer::kLoadOk) {
+    const importer::ModelReadResult result =
+        importer::ReadModel(scene, platform::FromUtf8(file.string()), scene.m_models.back());
+    if (!result.ok()) {
       outcome.status = OpenStatus::ModelFailed;
       outcome.failedModel = file;
-      outcome.message = ModelReadReason(file, result, reason);
+      outcome.message = ModelReadReason(file, result);
       return outcome;
     }
   }

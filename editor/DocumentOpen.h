@@ -17,6 +17,7 @@
 #include "engine/audio/CAudio.h"
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
+#include "import/ModelRead.h"
 
 namespace editor {
 
@@ -45,11 +46,11 @@ std::filesystem::path DocumentFolder(const std::filesystem::path& documentPath);
 std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder, std::size_t k,
                                     std::u16string_view entry);
 
-// Why the model file at file was not read (a result code of the model reader other than 0), for
-// the message that names it: "no such file" when it is not there, else the reader's reason,
-// followed by detail (Assimp's own words for a scene file) when there is one.
-std::string ModelReadReason(const std::filesystem::path& file, int code,
-                            const std::string& detail = {});
+// Why the model file at file was not read, for the message that names it: "no such file" when it
+// is not there, else the read's cause in words with its reason (the reader's own words, the
+// budget it passed, the signal that ended it).
+std::string ModelReadReason(const std::filesystem::path& file,
+                            const importer::ModelReadResult& result);
 
 // Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
 // WAV file of documentFolder/soundFolder through the output openOutput opens.

@@ -39,8 +39,14 @@ enum class ModelReadStatus {
 struct ModelReadResult {
   ModelReadStatus status = ModelReadStatus::Ok;
   std::string reason;  // in words for a message, empty when Ok
+  // The result code of the reader behind the status (the kLoad* codes of the MQO reader and the
+  // conversion), 0 when no reader gave one; kept for the command-line tool's stable output.
+  int code = 0;
   bool ok() const { return status == ModelReadStatus::Ok; }
 };
+
+// The status's own text in words ("ok", "crashed", ...), for machine-readable output.
+std::string_view ModelReadStatusName(ModelReadStatus status);
 
 // Why a read ended, in words for a message: the status's own text, then ": " and the reason when
 // there is one.
@@ -70,10 +76,14 @@ struct ModelData {
   // True when every face corner already carries the file's own normal (and every face its
   // normal): the facet rule then decides nothing, and FinishModel keeps them.
   bool fileNormals = false;
+  // Messages the read gave about the file that did not stop it (a texture outside the model's
+  // folder): FinishModel shows them, on the device's thread.
+  std::vector<std::u16string> messages;
 };
 
 // Reads the model file at path (either separator; a symbolic link is followed) into data.
-// Off the device's thread is fine. control may be null.
+// Off the device's thread is fine. control may be null. A file of a format read by the reader
+// process that cannot be opened is refused before the process is started.
 ModelReadResult ReadModelData(std::u16string_view path, ModelData& data,
                               ModelReadControl* control = nullptr);
 

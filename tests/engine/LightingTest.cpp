@@ -15,7 +15,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
 #include "import/DrawLists.h"
-#include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "import/Normals.h"
 #include "platform/Encoding.h"
 #include "tests/engine/EngineFixtures.h"
@@ -76,7 +76,7 @@ class LightingTest : public enginetest::GlTest {
   // white with diffuse 1 and no ambient, emissive or specular light.
   void AddCube(scene::Float3 rotation) {
     scene::CModel cube;
-    ASSERT_TRUE(importer::ReadModelFile(scene_, platform::FromUtf8(CubeFile()), cube));
+    ASSERT_TRUE(importer::ReadModel(scene_, platform::FromUtf8(CubeFile()), cube).ok());
     scene::CMaterial& material = scene_.m_materials.at(static_cast<std::size_t>(cube.m_firstMaterial));
     material.m_color = {1, 1, 1, 1};
     material.m_diffuse = 1;
