@@ -29,7 +29,7 @@ void WriteMaterial(ScriptFile& file, const scene::CMaterial& m, const PublishedI
   out += ',';
   Fixed(out, m.m_power, 2);
   out += ',';
-  const bool balloon = m.m_name == u"VururFukidashiMaterial";
+  const bool balloon = m.m_name == scene::kBalloonMaterial;
   if (balloon) {
     out += "\"Fukidashi\"";
   } else if (m.m_texture.empty()) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/ModelRead.h"
 #include "scene/DOrezErodoz3O.h"
 
 namespace importer {
@@ -35,6 +36,8 @@ struct SceneFileLimits {
   std::uint64_t framesPerAnimation = 30 * 60 * 10;  // ten minutes at 30 frames a second
   std::uint64_t animationMatrices = 4'000'000;      // bones × frames over all animations (256 MB)
   std::uint64_t nodes = 100'000;          // nodes of the hierarchy
+  // The memory this read may claim, in bytes; 0: no budget beyond the fixed limits above.
+  std::uint64_t memoryBytes = 0;
 };
 
 // Model units per metre.
@@ -42,11 +45,22 @@ inline constexpr float kModelUnitsPerMetre = 150.0f;
 // Frames per second the animations are sampled at: the playback tick of both programs.
 inline constexpr double kAnimationFramesPerSecond = 30.0;
 
-// Reads the scene file at path (either separator) into model: materials appended to the scene's
-// list (textures decoded and uploaded; textures embedded in the file as well as image files
-// inside the model's folder), normals (the file's own where every mesh has them, otherwise by the
-// facet angle) and draw lists built on the scene's device. Returns kLoadOk, kLoadCannotOpen,
-// kLoadSceneUnreadable (reason := Assimp's own words) or kLoadTooLarge (reason := which limit).
+// Converts the scene file at path (either separator) into data without a device: the model with
+// its face materials counted from 0 in data.materials (first material 0, the collision material
+// counted the same way), the materials with their images decoded (textures embedded in the file
+// as well as image files inside the model's folder) and no texture views. When every mesh has
+// normals, data.fileNormals is set and every face and corner carries the file's normal;
+// otherwise the model has the modeller's facet angle and no normals yet. No draw lists. Returns
+// kLoadOk, kLoadCannotOpen, kLoadSceneUnreadable (reason := Assimp's own words, or what the
+// checks before Assimp found) or kLoadTooLarge (reason := which limit). On a failure data is as
+// it was.
+int ConvertSceneFile(std::u16string_view path, ModelData& data, std::string* reason = nullptr,
+                     const SceneFileLimits& limits = {});
+
+// Reads the scene file at path into model on the scene's device: ConvertSceneFile, then the
+// materials appended to the scene's list (face materials moved with them) and their textures
+// created, normals by the facet angle unless the file had its own, and the draw lists built.
+// Returns what ConvertSceneFile returns, or kLoadMalformed when the draw lists cannot be made.
 // On a failure the model and the scene's materials are as they were.
 int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
                   std::string* reason = nullptr, const SceneFileLimits& limits = {});

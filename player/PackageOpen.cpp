@@ -107,14 +107,20 @@ OpenOutcome OpenPackage(const std::u16string& path, scene::DOrezErodoz3O& scene,
     return failed(OpenFailure::Other);
   }
   phase("normals and draw lists");
-  if (audio) audio->CreateVoices();
-  phase("voices");
+  // The voices and the first frame allocate too: running out of memory here closes the package
+  // like any other failure instead of ending the program.
+  try {
+    if (audio) audio->CreateVoices();
+    phase("voices");
 
-  scene.m_frame = 0;
-  scene.m_selectedRow = static_cast<std::int32_t>(scene.m_models.size()) - 1;
-  if (!rows.empty() && rows[0].IsKey(0)) scene.m_viewCamera = rows[0].m_cells[0].m_motion;
-  scene::ApplyFrameAnimations(scene, rows);
-  if (renderer) renderer->CreateTargets();
+    scene.m_frame = 0;
+    scene.m_selectedRow = static_cast<std::int32_t>(scene.m_models.size()) - 1;
+    if (!rows.empty() && rows[0].IsKey(0)) scene.m_viewCamera = rows[0].m_cells[0].m_motion;
+    scene::ApplyFrameAnimations(scene, rows);
+    if (renderer) renderer->CreateTargets();
+  } catch (const std::exception&) {
+    return failed(OpenFailure::Other);
+  }
   phase("first frame set-up");
   outcome.loaded = true;
   return outcome;

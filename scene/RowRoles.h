@@ -7,6 +7,9 @@
 
 namespace scene {
 
+// The material a balloon model draws its text on, by name.
+inline constexpr std::u16string_view kBalloonMaterial = u"VururFukidashiMaterial";
+
 enum class NameCase {
   Exact,    // the words as written above
   AnyCase,  // the words in capitals or small letters alike (ASCII)

@@ -39,6 +39,7 @@
 #include "gpu/egl/EglContext.h"
 #include "import/DrawLists.h"
 #include "import/Normals.h"
+#include "scene/RowRoles.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  scene.m_materials.push_back(Material(u"VururFukidashiMaterial", {1, 1, 1, 1}));
+  scene.m_materials.push_back(Material(std::u16string(scene::kBalloonMaterial), {1, 1, 1, 1}));
   for (int i = 0; i < 8; ++i) {
     scene.m_materials.push_back(
         Material(u"m", {0.3f + 0.08f * i, 0.9f - 0.1f * i, 0.5f, 1.0f}));

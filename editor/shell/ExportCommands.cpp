@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "editor/StoryFiles.h"
 #include "editor/shell/CExportDialog.h"
 #include "export/JavaTimeline.h"
 #include "platform/Paths.h"
@@ -36,6 +37,20 @@ SaveChoice AskSavePath(QWidget* parent, const QStringList& filters, const QStrin
   return choice;
 }
 
+// Warns and returns true when output is a file the story reads (its document, a model, a texture,
+// a sound): writing it would replace that file.
+bool RefusedOverStoryFile(QWidget* parent, const std::filesystem::path& output,
+                          const std::filesystem::path& documentPath,
+                          const scene::DOrezErodoz3O& scene, const QString& heading) {
+  const std::filesystem::path read = StoryFileAt(output, documentPath, scene);
+  if (read.empty()) return false;
+  QMessageBox::warning(parent, QStringLiteral("Varirer"),
+                       heading + QStringLiteral("\n") + QString::fromStdString(read.string()) +
+                           QStringLiteral("\nはお話が読み込むファイルです。"
+                                          "別のファイルを選んでください。"));
+  return true;
+}
+
 void ExportWeb(QWidget* parent, const ExportStory& story, const std::filesystem::path& documentPath,
                const char* kind, const std::function<void()>& markModified) {
   const SaveChoice choice = AskSavePath(
@@ -43,6 +58,13 @@ void ExportWeb(QWidget* parent, const ExportStory& story, const std::filesystem:
       {QStringLiteral("HTML5ファイル(*.html)"), QStringLiteral("JavaScriptファイル(*.js)")},
       {QStringLiteral("html"), QStringLiteral("js")});
   if (choice.fileType == 0) return;
+  // The page and its script are the files chosen by name: neither may be one the story reads.
+  const QString refused = QStringLiteral("ブラウザ向けに書き出せませんでした。");
+  if (RefusedOverStoryFile(parent, choice.path, documentPath, story.scene, refused) ||
+      RefusedOverStoryFile(parent, exporter::StoryScriptPath(choice.path), documentPath,
+                           story.scene, refused)) {
+    return;
+  }
   exporter::WebExportJob job;
   job.chosenPath = choice.path;
   job.fileType = choice.fileType == 2 ? exporter::WebFileType::JavaScript
@@ -112,10 +134,15 @@ void ExportKestrum3D(QWidget* parent, const ExportStory& story,
   ExportWeb(parent, story, documentPath, "Kestrum3D", markModified);
 }
 
-void ExportJava(QWidget* parent, const ExportStory& story) {
+void ExportJava(QWidget* parent, const ExportStory& story,
+                const std::filesystem::path& documentPath) {
   const SaveChoice choice =
       AskSavePath(parent, {QStringLiteral("Javaファイル(*.txt)")}, {QStringLiteral("txt")});
   if (choice.fileType == 0) return;
+  if (RefusedOverStoryFile(parent, choice.path, documentPath, story.scene,
+                           QStringLiteral("Javaファイルを書き出せませんでした。"))) {
+    return;
+  }
   if (!exporter::WriteJavaTimeline(story.scene, story.rows, choice.path)) {
     // A file the user asked for that could not be written is said so, not passed over.
     QMessageBox::warning(parent, QStringLiteral("Varirer"),

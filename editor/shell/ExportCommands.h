@@ -29,7 +29,10 @@ void ExportNivolux3D(QWidget* parent, const ExportStory& story,
 void ExportKestrum3D(QWidget* parent, const ExportStory& story,
                      const std::filesystem::path& documentPath,
                      const std::function<void()>& markModified = {});
-void ExportJava(QWidget* parent, const ExportStory& story);
+// Refuses an output the story reads (its document, a model, a texture, a sound) with a message
+// naming it, as the video export does.
+void ExportJava(QWidget* parent, const ExportStory& story,
+                const std::filesystem::path& documentPath);
 
 // The message for what a browser export could not do: the files not written, the images left
 // out and the images not found, each list cut after a few names. Empty when nothing failed.

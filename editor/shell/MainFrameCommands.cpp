@@ -310,7 +310,7 @@ void CMainFrame::exportCommand(Command command) {
       editor::ExportKestrum3D(this, story, documentPath, markModified);
       break;
     case Command::JavaExport:
-      editor::ExportJava(this, story);
+      editor::ExportJava(this, story, documentPath);
       break;
     default:
       break;

@@ -26,7 +26,6 @@ constexpr std::size_t kConstantBytes = kRegisters * 16;
 constexpr std::uint32_t kVertexStride = 64;
 constexpr std::uint32_t kTextSize = 1024;
 
-constexpr std::u16string_view kBalloonMaterial = u"VururFukidashiMaterial";
 constexpr std::u16string_view kFadeInMaterial = u"VururFadeInMaterial";
 constexpr std::u16string_view kFadeOutMaterial = u"VururFadeOutMaterial";
 
@@ -484,7 +483,7 @@ gpu::Result CRenderer::DrawModel(scene::CModel& model, const Float4x4& view,
       continue;
     }
     scene::CMaterial& material = materials[static_cast<std::size_t>(m)];
-    const bool balloon = material.m_name == kBalloonMaterial;
+    const bool balloon = material.m_name == scene::kBalloonMaterial;
 
     if (player && (material.m_name == kFadeInMaterial || material.m_name == kFadeOutMaterial)) {
       // One step of the fade per draw: the fade lasts m_fadeTime at 30 draws a second.

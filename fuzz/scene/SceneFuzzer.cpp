@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the scene-file reader (Assimp and everything after it: materials,
-// bones, animation sampling, normals, draw lists with bone palettes) as the contents of a model
-// file. The first byte chooses the format the rest is read as; the file is written into a folder
+// Feeds arbitrary bytes to the scene-file conversion (the checks before Assimp, Assimp, and
+// everything after it: materials and their images, bones, animation sampling, the file's normals)
+// as the contents of a model file, then builds the normals the model would get on a device. The first byte chooses the format the rest is read as; the file is written into a folder
 // of its own, so that names inside it (buffers, material libraries, textures) find nothing else.
 #include <unistd.h>
 
@@ -12,9 +12,10 @@
 #include <string>
 
 #include "fuzz/support/FuzzScene.h"
+#include "import/LoaderMQO.h"
+#include "import/Normals.h"
 #include "import/SceneFileReader.h"
 #include "platform/Encoding.h"
-#include "scene/DOrezErodoz3O.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const std::filesystem::path& Folder() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  scene::DOrezErodoz3O& scene = fuzzsupport::FuzzScene();
+  fuzzsupport::FuzzScene();  // the program's messages dropped
   if (size < 2) return 0;
   const std::filesystem::path file = Folder() / kNames[data[0] % kNames.size()];
   {
@@ -55,11 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.framesPerAnimation = 600;
   limits.animationMatrices = 100'000;
   limits.nodes = 10'000;
-  scene.ResetScene();
-  scene.m_models.emplace_back();
+  importer::ModelData model;
   std::string reason;
-  importer::ReadSceneFile(scene, platform::FromUtf8(file.string()), scene.m_models.back(),
-                          &reason, limits);
+  if (importer::ConvertSceneFile(platform::FromUtf8(file.string()), model, &reason, limits) ==
+          importer::kLoadOk &&
+      !model.fileNormals) {
+    importer::ComputeNormals(model.model);
+  }
   std::filesystem::remove(file);
   return 0;
 }

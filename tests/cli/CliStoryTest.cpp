@@ -189,10 +189,10 @@ TEST_F(CliStory, AStoryOfSceneModelsPacksPlaysAndExports) {
   EXPECT_TRUE(fs::exists(dir_ / "web" / "models" / "chain.js"));
 }
 
-// Neither a package nor a video is written over the document, a file its story reads (model,
-// material library, texture, sound, click script) or that same file under another name; the file
-// stays as it was.
-TEST_F(CliStory, PackAndVideoNeverWriteOverAFileTheStoryReads) {
+// No package, video, Java text or browser page is written over the document, a file its story
+// reads (model, material library, texture, sound, click script) or that same file under another
+// name; the file stays as it was.
+TEST_F(CliStory, NoOutputIsWrittenOverAFileTheStoryReads) {
   const fs::path models = VARIRER_SCENE_MODELS;
   fs::create_directories(dir_ / "Models");
   for (const char* name : {"crate.obj", "crate.mtl", "crate.png"}) {
@@ -230,6 +230,11 @@ TEST_F(CliStory, PackAndVideoNeverWriteOverAFileTheStoryReads) {
       {{"video", doc.string(), "-o", (dir_ / "alias.mp4").string()}, {}},
       {{"video", pak.string(), "-o", pak.string()}, {}},
       {{"video", pak.string(), "--clicks", clicks.string(), "-o", clicks.string()}, {}},
+      {{"export-java", doc.string(), "-o", doc.string()}, {}},
+      {{"export-java", doc.string(), "-o", (dir_ / "Models" / "crate.mtl").string()}, {}},
+      {{"export-java", doc.string(), "-o", (dir_ / "WAV" / "hello.wav").string()}, {}},
+      {{"export-web", doc.string(), "-o", doc.string()}, {}},
+      {{"export-web", doc.string(), "-o", (dir_ / "Models" / "crate.png").string()}, {}},
   };
   for (const auto& c : cases) {
     const fs::path output = c.args.back();

@@ -7,6 +7,7 @@
 #include "engine/render/CRenderer.h"
 #include "import/DrawLists.h"
 #include "import/Normals.h"
+#include "scene/RowRoles.h"
 #include "tests/engine/EngineFixtures.h"
 
 namespace {
@@ -31,7 +32,7 @@ class BalloonTextTest : public enginetest::GlTest {
     if (IsSkipped()) return;
     MakeRenderer(engine::ProgramKind::Editor);
     AddCameraRow(scene_, rows_);
-    balloonMaterial_ = AddFlatMaterial(scene_, {255, 255, 255}, u"VururFukidashiMaterial");
+    balloonMaterial_ = AddFlatMaterial(scene_, {255, 255, 255}, std::u16string(scene::kBalloonMaterial));
     AddModelRow(scene_, rows_, QuadModel(0, 0, 0, 200, balloonMaterial_), u"Fukidashi");
     rows_[1].m_cells[0].m_words = u"田田田";
     scene_.m_fontColor = 0;  // black words

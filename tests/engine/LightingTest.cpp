@@ -18,6 +18,7 @@
 #include "import/ModelRead.h"
 #include "import/Normals.h"
 #include "platform/Encoding.h"
+#include "scene/RowRoles.h"
 #include "tests/engine/EngineFixtures.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(LightingTest, BalloonAndOverlayPassesAreLitByTheSameLight) {
   };
   // A balloon on the left in the main pass, an effect over the right half of the view.
   enginetest::AddModelRow(
-      scene_, rows_, enginetest::QuadModel(0, 0, 0, 60, diffuseOnly(u"VururFukidashiMaterial")),
+      scene_, rows_, enginetest::QuadModel(0, 0, 0, 60, diffuseOnly(scene::kBalloonMaterial)),
       u"Fukidashi", {-150, 0, 0});
   enginetest::AddModelRow(scene_, rows_, enginetest::QuadModel(25, 0, 0, 25, diffuseOnly(u"lit")),
                           u"Effect");

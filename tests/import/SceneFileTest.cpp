@@ -17,6 +17,7 @@
 #include "import/SceneFileReader.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
+#include "scene/RowRoles.h"
 
 namespace importer {
 namespace {
@@ -384,7 +385,7 @@ TEST(SceneFileTest, ABalloonMaterialMakesABalloonInAnyFormat) {
   ASSERT_EQ(loaded.result, kLoadOk);
   ASSERT_EQ(loaded.scene->m_materials.size(), 1u);
   const scene::CMaterial& material = loaded.scene->m_materials[0];
-  EXPECT_EQ(material.m_name, u"VururFukidashiMaterial");
+  EXPECT_EQ(material.m_name, scene::kBalloonMaterial);
   EXPECT_EQ(material.m_toonColor, (scene::Float3{0.8f, 0.8f, 0.8f}));
 }
 

@@ -160,7 +160,7 @@ TEST_P(KitModelTest, StandsOnTheFloorOrLiesInTheOverlaySquare) {
 }
 
 TEST_P(KitModelTest, BalloonsShowTheirWordsOverTheWholeTextWidth) {
-  const int words = MaterialNamed(loaded_, u"VururFukidashiMaterial");
+  const int words = MaterialNamed(loaded_, std::u16string(scene::kBalloonMaterial));
   if (GetParam().role != Role::Balloon) {
     EXPECT_EQ(words, -1);
     return;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "scene/Document.h"
+#include "scene/RowRoles.h"
 
 namespace playtest {
 
@@ -28,7 +29,7 @@ inline void WriteBalloonPackage(const std::filesystem::path& path) {
   scene.m_fileKind = u"mrpak";
   scene.m_backColor = 0x202020;
   scene::CMaterial balloon;
-  balloon.m_name = u"VururFukidashiMaterial";
+  balloon.m_name = scene::kBalloonMaterial;
   balloon.m_color = {1, 1, 1, 1};
   balloon.m_diffuse = 1;
   balloon.m_ambient = 1;

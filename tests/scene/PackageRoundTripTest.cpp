@@ -3,6 +3,7 @@
 
 #include "ArchiveFixtures.h"
 #include "scene/FormatVersion.h"
+#include "scene/RowRoles.h"
 
 using namespace scene;
 
@@ -25,7 +26,7 @@ TEST(PackageRoundTrip, EveryStoredFieldComesBack) {
   scene.m_viewCamera.m_position = {1, 2, 3};
 
   CMaterial material;
-  material.m_name = u"VururFukidashiMaterial";
+  material.m_name = scene::kBalloonMaterial;
   material.m_color = {0.1f, 0.2f, 0.3f, 0.4f};
   material.m_diffuse = 0.8f;
   material.m_ambient = 0.6f;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/DocumentOpen.h"
+#include "editor/StoryFiles.h"
 #include "engine/audio/CAudio.h"
 #include "export/JavaTimeline.h"
 #include "export/WebPackage.h"
@@ -94,6 +95,12 @@ int RunExportWeb(const Args& args) {
 
   OpenedDocument document;
   if (int status = document.Open(input)) return status;
+  // The page and its script are the files chosen by name: neither may be one the story reads.
+  for (const fs::path& written : {output, exporter::StoryScriptPath(output)}) {
+    if (const fs::path read = editor::StoryFileAt(written, input, scene::TheScene()); !read.empty()) {
+      return FailOverStoryFile(written, read);
+    }
+  }
 
   exporter::WebExportJob job;
   job.chosenPath = fs::absolute(output);
@@ -167,6 +174,9 @@ int RunExportJava(const Args& args) {
   const fs::path output = args[2];
   OpenedDocument document;
   if (int status = document.Open(input)) return status;
+  if (const fs::path read = editor::StoryFileAt(output, input, scene::TheScene()); !read.empty()) {
+    return FailOverStoryFile(output, read);
+  }
   if (!exporter::WriteJavaTimeline(scene::TheScene(), scene::TheRows(), output)) {
     return Fail(output.string() + ": cannot be written");
   }
