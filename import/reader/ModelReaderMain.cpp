@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/LoaderMQO.h"
 #include "import/ModelReply.h"
@@ -125,8 +126,9 @@ int main(int argc, char** argv) {
 
   importer::ModelData data;
   // Messages of the conversion (an image it will not open) go back with the model.
+  std::vector<std::u16string> messages;
   platform::SetMessageHandler(
-      [&data](std::u16string_view text) { data.messages.emplace_back(text); });
+      [&messages](std::u16string_view text) { messages.emplace_back(text); });
 
   Progress(0.0, "reading");
   importer::SceneFileLimits limits;
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
   std::string reason;
   const int code =
       importer::ConvertSceneFile(platform::FromUtf8(argv[1]), data, &reason, limits);
+  data.messages = std::move(messages);
   importer::ModelReadResult result;
   result.status = StatusOf(code);
   result.code = code;

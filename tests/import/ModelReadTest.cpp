@@ -208,10 +208,10 @@ TEST(ModelReply, RefusesTruncatedAndGarbledReplies) {
   };
   auto trailing = whole;
   trailing.push_back(0);
-  // The last face's last corner normal count (3) said as 4.
+  // The last face's corner normal count (3) said as 2.
   auto corners = whole;
   const std::size_t cornerCount = whole.size() - 3 * 12 - 4;
-  corners[cornerCount] = 4;
+  corners[cornerCount] = 2;
   // The face's vertex indices begin after its material; vertex 2 said as 3.
   auto vertex = whole;
   {
@@ -227,7 +227,7 @@ TEST(ModelReply, RefusesTruncatedAndGarbledReplies) {
       {"a status only the caller finds",
        at(8, {static_cast<std::uint8_t>(ModelReadStatus::Crashed)}), "status"},
       {"bytes after the end", trailing, "1 bytes after the end"},
-      {"corner normals that do not match the corners", corners, "corner normals"},
+      {"corner normals that do not match the corners", corners, "2 corner normals for 3"},
       {"a face naming a vertex the model lacks", vertex, "names vertex 3 of 3"},
       // Offset 21: the count of messages, after the empty reason and the normals flag.
       {"a huge count", at(21, {0xff, 0xff, 0xff, 0x7f}), "at offset"},
@@ -305,7 +305,9 @@ void ExpectSameModel(const scene::DOrezErodoz3O& aScene, const scene::CModel& a,
     EXPECT_EQ(x.m_height, y.m_height) << what;
     EXPECT_EQ(x.m_channels, y.m_channels) << what;
     EXPECT_EQ(x.m_pixels != nullptr, y.m_pixels != nullptr) << what;
-    if (x.m_pixels && y.m_pixels) EXPECT_EQ(*x.m_pixels, *y.m_pixels) << what;
+    if (x.m_pixels && y.m_pixels) {
+      EXPECT_EQ(*x.m_pixels, *y.m_pixels) << what;
+    }
     EXPECT_EQ(x.m_textureView.get() != nullptr, y.m_textureView.get() != nullptr) << what;
   }
 }
