@@ -53,7 +53,7 @@ ModelReadResult Refusal(ModelReadStatus status, std::string reason) {
 
 std::string Seconds(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", std::ceil(seconds * 10.0) / 10.0);
+  std::snprintf(text, sizeof text, "%.3g", seconds);
   return text;
 }
 
