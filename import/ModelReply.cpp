@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Encoding.h"
 #include "scene/FormatVersion.h"
@@ -50,22 +51,92 @@ void IoMaterial(scene::CArchive& ar, scene::CMaterial& material) {
 }
 
 // Each face's normal and its corners' normals, which the archive form of a model leaves out.
-void IoFileNormals(scene::CArchive& ar, scene::CModel& model) {
-  for (auto& face : model.m_faces) {
-    ar.IoFloats(&face.m_normal.x, 3);
-    if (ar.IsStoring()) {
-      std::int32_t count = static_cast<std::int32_t>(face.m_corners.size());
-      ar.Io(count);
-    } else {
-      const std::size_t at = ar.Offset();
-      const std::int32_t count = ar.ReadCount(kMinCorner);
-      if (static_cast<std::size_t>(count) != face.m_indices.size()) {
-        throw Malformed{"a face with " + std::to_string(count) + " corner normals for " +
-                        std::to_string(face.m_indices.size()) + " corners at offset " +
-                        std::to_string(at)};
+// When every corner of a vertex has one normal (the file's normal of that vertex, as the
+// conversion gives them), they go as one normal per vertex; otherwise corner by corner.
+constexpr std::uint8_t kCornerNormals = 0;
+constexpr std::uint8_t kVertexNormals = 1;
+
+// The one normal of each vertex's corners, or false when some vertex's corners differ.
+bool VertexNormals(const scene::CModel& model, std::vector<scene::Float3>& normals) {
+  normals.assign(model.m_vertices.size(), scene::Float3{});
+  std::vector<char> set(model.m_vertices.size(), 0);
+  for (const auto& face : model.m_faces) {
+    if (face.m_corners.size() != face.m_indices.size()) return false;
+    for (std::size_t k = 0; k < face.m_indices.size(); ++k) {
+      const auto v = static_cast<std::size_t>(face.m_indices[k]);
+      if (v >= normals.size()) return false;
+      const scene::Float3& n = face.m_corners[k].normal;
+      if (!set[v]) {
+        normals[v] = n;
+        set[v] = 1;
+      } else if (std::memcmp(&normals[v], &n, sizeof n) != 0) {
+        return false;
       }
-      face.m_corners.resize(static_cast<std::size_t>(count));
     }
+  }
+  return true;
+}
+
+void IoFaceNormals(scene::CArchive& ar, scene::CModel& model) {
+  std::vector<scene::Float3> normals(model.m_faces.size());
+  if (ar.IsStoring()) {
+    for (std::size_t f = 0; f < normals.size(); ++f) normals[f] = model.m_faces[f].m_normal;
+  }
+  ar.IoBytes(reinterpret_cast<std::uint8_t*>(normals.data()), normals.size() * 12);
+  if (ar.IsLoading()) {
+    for (std::size_t f = 0; f < normals.size(); ++f) model.m_faces[f].m_normal = normals[f];
+  }
+}
+
+void WriteFileNormals(scene::CArchive& ar, scene::CModel& model) {
+  std::vector<scene::Float3> normals;
+  if (VertexNormals(model, normals)) {
+    std::uint8_t form = kVertexNormals;
+    ar.IoBytes(&form, 1);
+    ar.IoBytes(reinterpret_cast<std::uint8_t*>(normals.data()), normals.size() * 12);
+    IoFaceNormals(ar, model);
+    return;
+  }
+  std::uint8_t form = kCornerNormals;
+  ar.IoBytes(&form, 1);
+  IoFaceNormals(ar, model);
+  for (auto& face : model.m_faces) {
+    std::int32_t count = static_cast<std::int32_t>(face.m_corners.size());
+    ar.Io(count);
+    for (auto& corner : face.m_corners) ar.IoFloats(&corner.normal.x, 3);
+  }
+}
+
+// Reads what WriteFileNormals wrote; the faces' vertex indices are checked already.
+void ReadFileNormals(scene::CArchive& ar, scene::CModel& model) {
+  std::uint8_t form = 0;
+  ar.IoBytes(&form, 1);
+  if (form == kVertexNormals) {
+    ar.Require(model.m_vertices.size() * 12);
+    std::vector<scene::Float3> normals(model.m_vertices.size());
+    ar.IoBytes(reinterpret_cast<std::uint8_t*>(normals.data()), normals.size() * 12);
+    ar.Require(model.m_faces.size() * 12);
+    IoFaceNormals(ar, model);
+    for (auto& face : model.m_faces) {
+      face.m_corners.resize(face.m_indices.size());
+      for (std::size_t k = 0; k < face.m_indices.size(); ++k) {
+        face.m_corners[k].normal = normals[static_cast<std::size_t>(face.m_indices[k])];
+      }
+    }
+    return;
+  }
+  if (form != kCornerNormals) throw Malformed{"normals of form " + std::to_string(form)};
+  ar.Require(model.m_faces.size() * 12);
+  IoFaceNormals(ar, model);
+  for (auto& face : model.m_faces) {
+    const std::size_t at = ar.Offset();
+    const std::int32_t count = ar.ReadCount(kMinCorner);
+    if (static_cast<std::size_t>(count) != face.m_indices.size()) {
+      throw Malformed{"a face with " + std::to_string(count) + " corner normals for " +
+                      std::to_string(face.m_indices.size()) + " corners at offset " +
+                      std::to_string(at)};
+    }
+    face.m_corners.resize(static_cast<std::size_t>(count));
     for (auto& corner : face.m_corners) ar.IoFloats(&corner.normal.x, 3);
   }
 }
@@ -107,7 +178,7 @@ void WriteModelReply(const ModelReadResult& result, ModelData& data,
     for (auto& material : data.materials) IoMaterial(ar, material);
     data.model.Serialize(ar);
     ar.Io(data.model.m_depth);
-    if (fileNormals) IoFileNormals(ar, data.model);
+    if (fileNormals) WriteFileNormals(ar, data.model);
   }
   ar.Flush();
 }
@@ -147,9 +218,7 @@ ModelReadResult ParseModelReply(const std::uint8_t* bytes, std::size_t size, Mod
       read.model.Serialize(ar);
       ar.Io(read.model.m_depth);
       CheckModel(read.model);
-      if (read.fileNormals) IoFileNormals(ar, read.model);
-    } else {
-      result.reason = result.reason.empty() ? std::string() : result.reason;
+      if (read.fileNormals) ReadFileNormals(ar, read.model);
     }
     if (ar.Remaining() != 0) {
       throw Malformed{std::to_string(ar.Remaining()) + " bytes after the end"};

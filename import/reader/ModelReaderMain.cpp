@@ -148,5 +148,6 @@ int main(int argc, char** argv) {
     WriteAll(1, bytes, size);
   });
   Progress(1.0, "done");
-  return 0;
+  // The answer is out: the model and Assimp's leftovers go with the process, not one by one.
+  ::_exit(0);
 }

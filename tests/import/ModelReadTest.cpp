@@ -139,6 +139,18 @@ ModelData SmallModel() {
   return data;
 }
 
+// The same with a second face whose corners at the shared vertices have normals of their own, so
+// that the normals go corner by corner.
+ModelData CornerModel() {
+  ModelData data = SmallModel();
+  scene::CFace back = data.model.m_faces[0];
+  back.m_indices = {0, 2, 1};
+  back.m_normal = {0, 0, 1};
+  for (auto& corner : back.m_corners) corner.normal = {0, 0, 1};
+  data.model.m_faces.push_back(back);
+  return data;
+}
+
 std::vector<std::uint8_t> Reply(const ModelReadResult& result, ModelData data) {
   std::vector<std::uint8_t> bytes;
   WriteModelReply(result, data, [&](const std::uint8_t* at, std::size_t size) {
@@ -148,27 +160,27 @@ std::vector<std::uint8_t> Reply(const ModelReadResult& result, ModelData data) {
 }
 
 TEST(ModelReply, CarriesTheModelTheMaterialsAndWhatTheArchiveLeavesOut) {
-  const ModelData sent = SmallModel();
-  const auto bytes = Reply({}, sent);
-  ModelData got;
-  const ModelReadResult result = ParseModelReply(bytes.data(), bytes.size(), got);
-  ASSERT_TRUE(result.ok()) << result.reason;
-  EXPECT_TRUE(got.fileNormals);
-  EXPECT_EQ(got.messages, sent.messages);
-  EXPECT_EQ(got.model.m_name, sent.model.m_name);
-  EXPECT_EQ(got.model.m_vertices, sent.model.m_vertices);
-  EXPECT_EQ(got.model.m_vertexPairBones, sent.model.m_vertexPairBones);
-  EXPECT_EQ(got.model.m_facet, 59.5f);
-  ASSERT_EQ(got.model.m_faces.size(), 1u);
-  EXPECT_EQ(got.model.m_faces[0], sent.model.m_faces[0]);  // corners and normals too
-  EXPECT_EQ(got.model.m_animations.size(), 1u);
-  EXPECT_EQ(got.model.m_animations[0][0].size(), 2u);
-  ASSERT_EQ(got.materials.size(), 2u);
-  EXPECT_EQ(got.materials[0].m_toonColor, sent.materials[0].m_toonColor);
-  EXPECT_EQ(got.materials[0].m_toonTexture, u"toon.png");
-  EXPECT_EQ(got.materials[1].m_textureFolder, u"/models");
-  ASSERT_TRUE(got.materials[1].m_pixels);
-  EXPECT_EQ(*got.materials[1].m_pixels, *sent.materials[1].m_pixels);
+  for (const ModelData& sent : {SmallModel(), CornerModel()}) {
+    const auto bytes = Reply({}, sent);
+    ModelData got;
+    const ModelReadResult result = ParseModelReply(bytes.data(), bytes.size(), got);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_TRUE(got.fileNormals);
+    EXPECT_EQ(got.messages, sent.messages);
+    EXPECT_EQ(got.model.m_name, sent.model.m_name);
+    EXPECT_EQ(got.model.m_vertices, sent.model.m_vertices);
+    EXPECT_EQ(got.model.m_vertexPairBones, sent.model.m_vertexPairBones);
+    EXPECT_EQ(got.model.m_facet, 59.5f);
+    EXPECT_EQ(got.model.m_faces, sent.model.m_faces);  // corners and normals too
+    EXPECT_EQ(got.model.m_animations.size(), 1u);
+    EXPECT_EQ(got.model.m_animations[0][0].size(), 2u);
+    ASSERT_EQ(got.materials.size(), 2u);
+    EXPECT_EQ(got.materials[0].m_toonColor, sent.materials[0].m_toonColor);
+    EXPECT_EQ(got.materials[0].m_toonTexture, u"toon.png");
+    EXPECT_EQ(got.materials[1].m_textureFolder, u"/models");
+    ASSERT_TRUE(got.materials[1].m_pixels);
+    EXPECT_EQ(*got.materials[1].m_pixels, *sent.materials[1].m_pixels);
+  }
 }
 
 TEST(ModelReply, CarriesTheReadersRefusal) {
@@ -208,10 +220,12 @@ TEST(ModelReply, RefusesTruncatedAndGarbledReplies) {
   };
   auto trailing = whole;
   trailing.push_back(0);
-  // The last face's corner normal count (3) said as 2.
-  auto corners = whole;
-  const std::size_t cornerCount = whole.size() - 3 * 12 - 4;
-  corners[cornerCount] = 2;
+  // The normals' form byte comes before the 3 vertex normals and the face normal.
+  auto form = whole;
+  form[whole.size() - 4 * 12 - 1] = 7;
+  // With normals corner by corner: the last face's corner normal count (3) said as 2.
+  auto corners = Reply({}, CornerModel());
+  corners[corners.size() - 3 * 12 - 4] = 2;
   // The face's vertex indices begin after its material; vertex 2 said as 3.
   auto vertex = whole;
   {
@@ -227,6 +241,7 @@ TEST(ModelReply, RefusesTruncatedAndGarbledReplies) {
       {"a status only the caller finds",
        at(8, {static_cast<std::uint8_t>(ModelReadStatus::Crashed)}), "status"},
       {"bytes after the end", trailing, "1 bytes after the end"},
+      {"normals of an unknown form", form, "normals of form 7"},
       {"corner normals that do not match the corners", corners, "2 corner normals for 3"},
       {"a face naming a vertex the model lacks", vertex, "names vertex 3 of 3"},
       // Offset 21: the count of messages, after the empty reason and the normals flag.

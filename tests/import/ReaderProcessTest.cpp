@@ -16,6 +16,14 @@
 #include "import/ReaderProcess.h"
 #include "platform/Encoding.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define READER_WITHOUT_MEMORY_LIMIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define READER_WITHOUT_MEMORY_LIMIT 1
+#endif
+#endif
+
 namespace importer {
 namespace {
 
@@ -111,6 +119,9 @@ TEST_F(ReaderProcess, TheWatchdogStopsAReaderThatPassesItsTime) {
 }
 
 TEST_F(ReaderProcess, AReaderPastItsMemoryBudgetIsRefused) {
+#if defined(READER_WITHOUT_MEMORY_LIMIT)
+  GTEST_SKIP() << "the address sanitizer's reader runs without an address-space limit";
+#endif
   const fs::path file = dir_.Write("large.obj", LargeObj(400));
   ModelReadControl control;
   control.budget.memoryBytes = 96u << 20;
