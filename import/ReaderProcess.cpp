@@ -275,6 +275,9 @@ ModelReadResult RunModelReader(const std::filesystem::path& program,
   }
   inWrite.Close();
 
+  // A pipe of 1 MiB instead of the kernel's 64 KiB takes the answer in a few wake-ups; where the
+  // system allows less, the default stays.
+  ::fcntl(outRead.get(), F_SETPIPE_SZ, 1 << 20);
   ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);
   ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(

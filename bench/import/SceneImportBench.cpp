@@ -189,22 +189,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder =
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  // Large blocks from the heap rather than from fresh mappings, and freed memory kept, for both.
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, -1);
   const std::filesystem::path file = folder / "varirer-bench-torus.glb";
   WriteTorus(file);
   const double mb = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
 
-  const Timing assimp = Best(
-      [&] {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(file.string(), importer::ScenePostProcessing());
-        if (scene == nullptr || scene->mNumMeshes != 1 || scene->mMeshes[0]->mNumFaces != 1000000) {
-          Die("Assimp's read failed");
-        }
-      },
-      runs);
   const auto inProcess = [&] {
     scene::DOrezErodoz3O scene;
     scene.m_device = std::make_shared<gpu::HeadlessDevice>();
@@ -239,14 +227,29 @@ int main(int argc, char** argv) {
     const aiScene* scene = importer.ReadFile(file.string(), importer::ScenePostProcessing());
     if (scene == nullptr || scene->mNumMeshes != 1) Die("Assimp's read failed");
   };
-  const Timing ours = Best(inProcess, runs);
-  const Timing reader = Best(guarded, runs);
-  const Timing readerWhole = Best(guardedWhole, runs);
+  // Peaks first, each in a process of its own forked while this one is still small (a program
+  // started from a large process is charged that process's size at its start).
   const Peak assimpPeak = PeakOf(assimpRead);
   const Peak oursPeak = PeakOf(inProcess);
   const Peak readerPeak = PeakOf(guarded);
   const Peak readerWholePeak = PeakOf(guardedWhole);
 
+  // Large blocks from the heap rather than from fresh mappings, and freed memory kept, for the
+  // reads in this process (the reader process sets the same for itself).
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
+  const Timing assimp = Best(
+      [&] {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(file.string(), importer::ScenePostProcessing());
+        if (scene == nullptr || scene->mNumMeshes != 1 || scene->mMeshes[0]->mNumFaces != 1000000) {
+          Die("Assimp's read failed");
+        }
+      },
+      runs);
+  const Timing ours = Best(inProcess, runs);
+  const Timing reader = Best(guarded, runs);
+  const Timing readerWhole = Best(guardedWhole, runs);
   std::printf("glTF of 1,000,000 triangles (%.1f MB), best of %d runs, CPU seconds (wall), "
               "peak resident MB:\n", mb, runs);
   std::printf("  Assimp ReadFile (joined vertices, validated)   %7.3f s (%7.3f)  %7.0f MB\n",

@@ -9,6 +9,7 @@
 // first). Progress goes to standard error as "progress FRACTION STAGE" lines, failures as
 // "error TEXT" lines. Exit statuses: 0 an answer was written (also for a file it refuses),
 // 2 wrong arguments, 3 out of memory, 4 a failure it could not answer, 5 never told to go.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -114,6 +115,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varirer-model-reader: %s is not a byte count\n", argv[2]);
     return importer::kReaderExitUsage;
   }
+  // Large blocks from the heap rather than from fresh mappings, and freed memory kept for the
+  // next block: a conversion makes and drops many large arrays, and mapping each anew costs more
+  // system time than the conversion itself. The address-space limit holds the heap all the same.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const struct rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
 
