@@ -12,10 +12,12 @@
 // scale factor, centimetres when it names none; Collada: its <unit meter>; PMX: 1 unit = 8 cm),
 // and one metre becomes 150 model units, so that a 1.6 m character stands 240 units tall beside
 // the demo's characters (about 250). The files' right-handed, y-up axes (Assimp turns PMX's
-// left-handed ones so) become the model's left-handed ones by negating z (x to the right and y up
-// stay), and each face's corner order is reversed so that its front stays in front: a character
-// that faces +z in its file (glTF's forward) faces the editor's camera, as does a PMX character
-// (which faces -z in its own left-handed file).
+// left-handed ones so) are the model's own: the renderer's view is right-handed too, its camera
+// looking along -z, so a character that faces +z in its file (glTF's forward) faces the editor's
+// camera, as does a PMX character (which faces -z in its own left-handed file). What differs is
+// the winding: the files' fronts turn counter-clockwise, the renderer's clockwise, so each face's
+// corner order is reversed; and the files' normals point out of the solid, the renderer's into
+// it, so they are turned round.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -64,7 +64,8 @@ void ReadMesh(SceneConversion& c, const aiMesh& mesh, const Matrix& global,
       aiVector3D n = normalMatrix * mesh.mNormals[v];
       const float length = n.Length();
       if (length > 0.0f && std::isfinite(length)) n /= length;
-      c.vertexNormals.push_back({n.x, n.y, n.z});
+      // Out of the solid in the file; into it, as the faces' own normals, for the renderer.
+      c.vertexNormals.push_back({-n.x, -n.y, -n.z});
     }
   }
 
@@ -119,7 +120,7 @@ void ReadMesh(SceneConversion& c, const aiMesh& mesh, const Matrix& global,
         corners = {face.mIndices[0], face.mIndices[piece + 1], face.mIndices[piece + 2], 0};
         count = 3;
       }
-      // z is negated: the corner order turns the other way, so that the front stays in front.
+      // The file's fronts turn counter-clockwise, the renderer's clockwise.
       std::reverse(corners.begin(), corners.begin() + count);
       scene::CFace out;
       out.m_material = material;

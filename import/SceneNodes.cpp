@@ -38,7 +38,7 @@ Matrix ConversionMatrix(const Conversion& c) {
   Matrix m;
   m.a1 = s;
   m.b2 = s;
-  m.c3 = -s;
+  m.c3 = s;
   return m;
 }
 

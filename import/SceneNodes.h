@@ -22,7 +22,7 @@ struct Conversion {
 };
 Conversion ConversionOf(const std::filesystem::path& file, const aiScene& scene);
 
-// The matrix taking the file's coordinates to the model's: a uniform scale, and z negated.
+// The matrix taking the file's coordinates to the model's: a uniform scale (the axes stay).
 Matrix ConversionMatrix(const Conversion& c);
 
 // A column-vector matrix stored as the renderer takes it: row vectors, translation in the

@@ -13,6 +13,8 @@ packages=(
   libopenal-dev espeak-ng sox
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libpango1.0-dev libcairo2-dev fonts-noto-cjk
   qt6-base-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev libx11-dev xvfb xauth xdotool x11-utils ffmpeg
+  # the Debian package: its dependencies worked out from the programs, and its checks
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 # Browser tests: Debian's Chromium driven by playwright-core from npm (Node.js and npm from Debian

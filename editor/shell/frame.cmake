@@ -26,14 +26,9 @@ add_custom_command(TARGET Varirer POST_BUILD
           ${VARIRER_BIN_DIR}/VarirerHelp)
 
 # Installed beside the Player and its data; the document file type registered with the desktop.
-include(GNUInstallDirs)
-set(VARIRER_EDITOR_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/varirer)
-install(TARGETS Varirer RUNTIME DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
-install(FILES ${VARIRER_EDITOR_HELP} DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
-install(DIRECTORY ${VARIRER_EDITOR_HELP_PICTURES} DESTINATION ${VARIRER_EDITOR_INSTALL_DIR})
-install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})")
-install(CODE "execute_process(COMMAND ${CMAKE_COMMAND} -E create_symlink
-  ../${VARIRER_EDITOR_INSTALL_DIR}/Varirer \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Varirer)")
+varirer_install_program(Varirer LINK)
+install(FILES ${VARIRER_EDITOR_HELP} DESTINATION ${VARIRER_PROGRAM_INSTALL_DIR})
+install(DIRECTORY ${VARIRER_EDITOR_HELP_PICTURES} DESTINATION ${VARIRER_PROGRAM_INSTALL_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../desktop/varirer-editor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../desktop/varirer-editor.xml

@@ -102,14 +102,15 @@ TEST_P(ArmTest, StandsUprightAtCharacterSizeWithItsSkeletonAndPlaysTheFilesPoses
   EXPECT_NEAR(skin.z, 0.5f, 1e-4f);
   EXPECT_EQ(skin.w, 1.0f);
 
-  // The file's normals point outwards from the column's axis, and each face's corners turn so
-  // that the face's own normal (from its corner order) agrees with them: fronts stay in front.
+  // The file's normals, which point outwards from the column's axis, are turned into the solid as
+  // the renderer takes them, and each face's corners turn so that the face's own normal (from its
+  // corner order) agrees with them: fronts stay in front.
   for (const auto& face : model.m_faces) {
     ASSERT_EQ(face.m_indices.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
       const scene::Float3 p = model.m_vertices[face.m_indices[k]];
       const scene::Float3 n = face.m_corners[k].normal;
-      EXPECT_GT(n.x * p.x + n.z * p.z, 0.0f);
+      EXPECT_LT(n.x * p.x + n.z * p.z, 0.0f);
       EXPECT_GT(n.x * face.m_normal.x + n.y * face.m_normal.y + n.z * face.m_normal.z, 0.5f);
     }
   }
@@ -132,7 +133,7 @@ TEST_P(ArmTest, StandsUprightAtCharacterSizeWithItsSkeletonAndPlaysTheFilesPoses
   for (const auto& bone : model.m_animations[a]) EXPECT_EQ(bone.size(), 31u);  // 1 s at 30 fps
 
   // Frames 0, 15 and 30 are 0, 0.5 and 1 second: the upper bone has turned 0, 45 and 90 degrees
-  // about the elbow. Turning about z keeps its sense when z is negated.
+  // about the elbow.
   model.m_currentAnimation = static_cast<std::int32_t>(a);
   for (const int frame : {0, 15, 30}) {
     model.m_animationFrame = frame;
@@ -218,7 +219,7 @@ TEST(SceneFileTest, PlacesEveryMeshByItsNodeAndDecodesTheEmbeddedTexture) {
       EXPECT_NEAR(top, 2.0f * kUnits, 0.01f);
     }
   }
-  // The board faces +z in its file: towards the camera here.
+  // The board faces +z in its file, towards the camera here: its normals point into it, along -z.
   for (const auto& v : model.m_drawGroups[0].vertices) EXPECT_NEAR(v.normal[2], -1.0f, 1e-6f);
   for (const auto& face : model.m_faces) EXPECT_NEAR(face.m_normal.z, -1.0f, 1e-6f);
   // Texture coordinates counted from the top: the board's top corners have v = 0.
@@ -237,7 +238,8 @@ TEST(SceneFileTest, ObjQuadsStayQuadsWithFacetNormalsAndTheirMaterialLibrary) {
   for (const auto& face : model.m_faces) {
     ASSERT_EQ(face.m_indices.size(), 4u);
     ASSERT_EQ(face.m_uvs.size(), 4u);
-    // Faces meeting at right angles stay flat, and every face looks outwards.
+    // Faces meeting at right angles stay flat, and every face looks outwards: its normal points
+    // into the crate.
     scene::Float3 middle{};
     for (const std::int32_t i : face.m_indices) {
       middle.x += model.m_vertices[i].x / 4;
@@ -245,7 +247,7 @@ TEST(SceneFileTest, ObjQuadsStayQuadsWithFacetNormalsAndTheirMaterialLibrary) {
       middle.z += model.m_vertices[i].z / 4;
     }
     const scene::Float3 out{middle.x - centre.x, middle.y - centre.y, middle.z - centre.z};
-    EXPECT_GT(out.x * face.m_normal.x + out.y * face.m_normal.y + out.z * face.m_normal.z, 0.0f);
+    EXPECT_LT(out.x * face.m_normal.x + out.y * face.m_normal.y + out.z * face.m_normal.z, 0.0f);
     for (const auto& corner : face.m_corners) {
       EXPECT_NEAR(corner.normal.x, face.m_normal.x, 1e-6f);
       EXPECT_NEAR(corner.normal.y, face.m_normal.y, 1e-6f);
@@ -461,7 +463,8 @@ TEST(SceneFileTest, APmxCharacterKeepsItsMaterialsTextureAndSkeletonAtCharacterS
     EXPECT_EQ(bone, model.m_vertices[v].y < 0.5f * kUnits ? 0.0f : 1.0f) << v;
     EXPECT_EQ(model.m_vertexWeights[v].x, 1.0f);
   }
-  // The face looks at the camera, and every front looks outwards, as in every other format.
+  // The face looks at the camera (its normal into the head, away from the camera), and every front
+  // looks outwards, as in every other format.
   for (const auto& face : model.m_faces) {
     if (face.m_material == model.m_firstMaterial + 1) {
       EXPECT_LT(face.m_normal.z, -0.99f);
@@ -469,7 +472,7 @@ TEST(SceneFileTest, APmxCharacterKeepsItsMaterialsTextureAndSkeletonAtCharacterS
     const scene::Float3 p = model.m_vertices[face.m_indices[0]];
     const scene::Float3 q = model.m_vertices[face.m_indices[1]];
     const float x = (p.x + q.x) / 2, z = (p.z + q.z) / 2;
-    EXPECT_GT(x * face.m_normal.x + z * face.m_normal.z, 0.0f);
+    EXPECT_LT(x * face.m_normal.x + z * face.m_normal.z, 0.0f);
   }
 }
 
