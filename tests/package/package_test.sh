@@ -50,6 +50,7 @@ check "no chromium anywhere" bash -c "! dpkg-deb --info '$deb' | grep -qi chromi
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for path in ./usr/lib/varirer/Varirer ./usr/lib/varirer/Player ./usr/lib/varirer/varirer-cli \
+            ./usr/lib/varirer/varirer-model-reader \
             ./usr/lib/varirer/Main.mrpak ./usr/lib/varirer/DoNotTouch/CoreShader.glsl \
             ./usr/lib/varirer/kit/Box.mqo ./usr/lib/varirer/Varirer.html \
             ./usr/lib/varirer/Player.html ./usr/lib/varirer/demo/Demo.varirer \
