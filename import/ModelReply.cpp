@@ -235,4 +235,45 @@ ModelReadResult ParseModelReply(const std::uint8_t* bytes, std::size_t size, Mod
   return result;
 }
 
+void WriteCompanionsReply(const std::vector<std::string>& names,
+                          const scene::CArchive::Sink& sink) {
+  scene::CArchive ar(sink);
+  std::uint8_t* header = ar.AppendSpace(kCompanionsReplyMagic.size() + 4);
+  std::memcpy(header, kCompanionsReplyMagic.data(), kCompanionsReplyMagic.size());
+  for (int i = 0; i < 4; ++i) {
+    header[kCompanionsReplyMagic.size() + i] =
+        static_cast<std::uint8_t>(kModelReplyVersion >> (8 * i));
+  }
+  std::vector<std::string> list = names;
+  ar.IoCount(list, kMinString);
+  for (auto& name : list) IoUtf8(ar, name);
+  ar.Flush();
+}
+
+bool ParseCompanionsReply(const std::uint8_t* bytes, std::size_t size,
+                          std::vector<std::string>& names) {
+  names.clear();
+  const std::size_t headerBytes = kCompanionsReplyMagic.size() + 4;
+  if (size < headerBytes ||
+      std::memcmp(bytes, kCompanionsReplyMagic.data(), kCompanionsReplyMagic.size()) != 0) {
+    return false;
+  }
+  std::uint32_t version = 0;
+  for (int i = 0; i < 4; ++i) {
+    version |= std::uint32_t{bytes[kCompanionsReplyMagic.size() + i]} << (8 * i);
+  }
+  if (version != kModelReplyVersion) return false;
+  std::vector<std::string> read;
+  try {
+    scene::CArchive ar(bytes + headerBytes, size - headerBytes);
+    ar.IoCount(read, kMinString);
+    for (auto& name : read) IoUtf8(ar, name);
+    if (ar.Remaining() != 0) return false;
+  } catch (const scene::ArchiveError&) {
+    return false;
+  }
+  names = std::move(read);
+  return true;
+}
+
 }  // namespace importer

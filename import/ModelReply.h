@@ -7,7 +7,9 @@
 // carries bytes after its end, or names a vertex the model does not have.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/ModelRead.h"
 #include "scene/Archive.h"
@@ -27,5 +29,14 @@ void WriteModelReply(const ModelReadResult& result, ModelData& data,
 // face material indices counting from 0), or the reader's refusal; a reply that breaks the form
 // gives Crashed with "answered malformed: " and why. data is filled only when Ok.
 ModelReadResult ParseModelReply(const std::uint8_t* bytes, std::size_t size, ModelData& data);
+
+// The answer of the reader's companions mode: the files a scene file needs beside it, as names
+// relative to its folder. Its own magic; the same version.
+inline constexpr std::string_view kCompanionsReplyMagic = "VMRN";
+void WriteCompanionsReply(const std::vector<std::string>& names,
+                          const scene::CArchive::Sink& sink);
+// Parses a whole companions answer into names; false (names empty) for a broken one.
+bool ParseCompanionsReply(const std::uint8_t* bytes, std::size_t size,
+                          std::vector<std::string>& names);
 
 }  // namespace importer

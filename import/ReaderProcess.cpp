@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "import/ModelInput.h"
 #include "import/ModelReply.h"
 #include "platform/ArgumentVector.h"
 #include "platform/Messages.h"
@@ -218,17 +219,20 @@ ModelReadResult RunModelReader(const std::filesystem::path& file, const ModelRea
   return RunModelReader(ModelReaderProgram(), file, budget, control, data);
 }
 
-ModelReadResult RunModelReader(const std::filesystem::path& program,
-                               const std::filesystem::path& file, const ModelReadBudget& budget,
-                               ModelReadControl* control, ModelData& data) {
+namespace {
+
+// Runs the reader program with args and the budget's limits; reply receives its standard output
+// when it ended with status 0 (the result is then Ok), else the result says why not.
+ModelReadResult RunReader(const std::filesystem::path& program,
+                          const std::vector<std::string>& args, const ModelReadBudget& budget,
+                          ModelReadControl* control, std::vector<std::uint8_t>& reply) {
   const std::string tooLong = "took longer than " + Seconds(budget.seconds) + " s";
   Fd inRead, inWrite, outRead, outWrite, errRead, errWrite;
   if (!MakePipe(inRead, inWrite) || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
     return Refusal(ModelReadStatus::Crashed,
                    "could not be started: " + std::generic_category().message(errno));
   }
-  const platform::ArgumentVector argv(
-      program, {std::filesystem::absolute(file).string(), std::to_string(budget.memoryBytes)});
+  const platform::ArgumentVector argv(program, args);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -282,7 +286,7 @@ ModelReadResult RunModelReader(const std::filesystem::path& program,
   ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(budget.seconds));
-  std::vector<std::uint8_t> reply;
+  reply.clear();
   std::string pending, tail;
   bool overflow = false;
   int status = 0;
@@ -361,8 +365,42 @@ ModelReadResult RunModelReader(const std::filesystem::path& program,
     return Refusal(ModelReadStatus::Crashed, error.empty() ? "failed" : "failed: " + error);
   }
   if (exit != 0) return Refusal(ModelReadStatus::Crashed, "ended with status " + std::to_string(exit));
+  return {};
+}
+
+}  // namespace
+
+ModelReadResult RunModelReader(const std::filesystem::path& program,
+                               const std::filesystem::path& file, const ModelReadBudget& budget,
+                               ModelReadControl* control, ModelData& data) {
+  std::vector<std::uint8_t> reply;
+  const ModelReadResult ran = RunReader(
+      program, {std::filesystem::absolute(file).string(), std::to_string(budget.memoryBytes)},
+      budget, control, reply);
+  if (!ran.ok()) return ran;
   if (control != nullptr && control->progress) control->progress(1.0, "answer");
   return ParseModelReply(reply.data(), reply.size(), data);
+}
+
+std::vector<std::string> ReadSceneCompanions(const std::filesystem::path& file) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  if (ec) return names;
+  const ModelReadBudget budget = BudgetForFileSize(ModelInputBytes(absolute));
+  std::vector<std::uint8_t> reply;
+  const ModelReadResult ran =
+      RunReader(ModelReaderProgram(),
+                {"--companions", absolute.string(), std::to_string(budget.memoryBytes)}, budget,
+                nullptr, reply);
+  if (!ran.ok() || !ParseCompanionsReply(reply.data(), reply.size(), names)) {
+    if (!ran.ok()) {
+      platform::DebugOutput(u"varirer-model-reader: " + platform::FromUtf8(ModelReadText(ran)) +
+                            u"\n");
+    }
+    names.clear();
+  }
+  return names;
 }
 
 }  // namespace importer

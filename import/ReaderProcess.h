@@ -6,6 +6,8 @@
 // time budget passes or the caller cancels, and it is always waited for, so that no read leaves
 // a zombie or an open pipe behind.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "import/ModelRead.h"
 
@@ -33,5 +35,10 @@ ModelReadResult RunModelReader(const std::filesystem::path& file, const ModelRea
 ModelReadResult RunModelReader(const std::filesystem::path& program,
                                const std::filesystem::path& file, const ModelReadBudget& budget,
                                ModelReadControl* control, ModelData& data);
+
+// The files the scene file at file needs beside it (importer::SceneFileCompanions), found by the
+// reader program in its companions mode within the budgets of the file's size. Empty when the
+// reader cannot tell (the file cannot be read, or the reader failed).
+std::vector<std::string> ReadSceneCompanions(const std::filesystem::path& file);
 
 }  // namespace importer

@@ -4,6 +4,10 @@
 // budget, so that whatever the file makes Assimp do ends here and not in the asker.
 //
 //   varirer-model-reader FILE MEMORY_BYTES
+//   varirer-model-reader --companions FILE MEMORY_BYTES
+//
+// The second form answers with the files the model needs beside it (its buffers, material
+// library and images), for copying a model with everything it names.
 //
 // It waits for one byte on its standard input before it starts (the asker sets its limits
 // first). Progress goes to standard error as "progress FRACTION STAGE" lines, failures as
@@ -104,15 +108,17 @@ importer::ModelReadStatus StatusOf(int code) {
 int main(int argc, char** argv) {
   std::set_new_handler(OutOfMemory);
   std::set_terminate(Terminate);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: varirer-model-reader FILE MEMORY_BYTES\n");
+  const bool companions = argc == 4 && std::string_view(argv[1]) == "--companions";
+  if (argc != 3 && !companions) {
+    std::fprintf(stderr, "usage: varirer-model-reader [--companions] FILE MEMORY_BYTES\n");
     return importer::kReaderExitUsage;
   }
+  const char* file = argv[companions ? 2 : 1];
   std::uint64_t memoryBytes = 0;
-  const std::string_view bytesArg = argv[2];
+  const std::string_view bytesArg = argv[companions ? 3 : 2];
   const auto parsed = std::from_chars(bytesArg.data(), bytesArg.data() + bytesArg.size(), memoryBytes);
   if (parsed.ec != std::errc() || parsed.ptr != bytesArg.data() + bytesArg.size()) {
-    std::fprintf(stderr, "varirer-model-reader: %s is not a byte count\n", argv[2]);
+    std::fprintf(stderr, "varirer-model-reader: %s is not a byte count\n", bytesArg.data());
     return importer::kReaderExitUsage;
   }
   // Large blocks from the heap rather than from fresh mappings, and freed memory kept for the
@@ -130,6 +136,14 @@ int main(int argc, char** argv) {
   } while (got < 0 && errno == EINTR);
   if (got != 1) return importer::kReaderExitNotStarted;
 
+  const auto toOutput = [](const std::uint8_t* bytes, std::size_t size) {
+    WriteAll(1, bytes, size);
+  };
+  if (companions) {
+    importer::WriteCompanionsReply(importer::SceneFileCompanions(file), toOutput);
+    ::_exit(0);
+  }
+
   importer::ModelData data;
   // Messages of the conversion (an image it will not open) go back with the model.
   std::vector<std::u16string> messages;
@@ -141,7 +155,7 @@ int main(int argc, char** argv) {
   limits.memoryBytes = memoryBytes;
   std::string reason;
   const int code =
-      importer::ConvertSceneFile(platform::FromUtf8(argv[1]), data, &reason, limits);
+      importer::ConvertSceneFile(platform::FromUtf8(file), data, &reason, limits);
   data.messages = std::move(messages);
   importer::ModelReadResult result;
   result.status = StatusOf(code);
@@ -150,9 +164,7 @@ int main(int argc, char** argv) {
     result.reason = reason.empty() ? std::string(importer::LoadResultText(code)) : reason;
   }
   Progress(0.9, "answering");
-  importer::WriteModelReply(result, data, [](const std::uint8_t* bytes, std::size_t size) {
-    WriteAll(1, bytes, size);
-  });
+  importer::WriteModelReply(result, data, toOutput);
   Progress(1.0, "done");
   // The answer is out: the model and Assimp's leftovers go with the process, not one by one.
   ::_exit(0);

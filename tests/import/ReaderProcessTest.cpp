@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "import/ModelRead.h"
@@ -153,6 +154,16 @@ TEST_F(ReaderProcess, CancelFromAnotherThreadStopsTheReader) {
   canceller.join();
   EXPECT_EQ(result.status, ModelReadStatus::Cancelled);
   EXPECT_EQ(ModelReadText(result), "cancelled");
+}
+
+// The files a scene file needs beside it come from the reader too; a file that makes it abort
+// has none to tell.
+TEST_F(ReaderProcess, TellsTheCompanionsOfASceneFile) {
+  const fs::path models = VARIRER_SCENE_MODELS;
+  EXPECT_EQ(ReadSceneCompanions(models / "arm.gltf"), std::vector<std::string>{"arm.bin"});
+  EXPECT_EQ(ReadSceneCompanions(models / "escape.obj"), std::vector<std::string>{"escape.mtl"});
+  EXPECT_TRUE(ReadSceneCompanions(models / "prop.glb").empty());
+  EXPECT_TRUE(ReadSceneCompanions(dir_.Write("abort.gltf", AbortingGltf())).empty());
 }
 
 TEST_F(ReaderProcess, AMissingReaderProgramIsAClearFailure) {
