@@ -1,6 +1,9 @@
 #include "import/Normals.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace importer {
@@ -26,6 +29,30 @@ inline Float3 Normalize(Float3 v) {
   const Lanes q = Lanes{v.x, v.y, v.z, 1.0f} / length;
   return {q[0], q[1], q[2]};
 }
+
+// Faces at one vertex beyond which its corners keep no face list.
+constexpr std::size_t kListedFaces = 64;
+
+std::uint32_t Bits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// A vertex and a face normal, bit for bit.
+struct SharedNormal {
+  std::int32_t vertex;
+  std::uint32_t x, y, z;
+  bool operator==(const SharedNormal&) const = default;
+};
+
+struct SharedNormalHash {
+  std::size_t operator()(const SharedNormal& s) const {
+    std::uint64_t h = static_cast<std::uint32_t>(s.vertex);
+    for (const std::uint32_t part : {s.x, s.y, s.z}) h = (h ^ part) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h);
+  }
+};
 
 bool InRange(std::int32_t index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) < size;
@@ -71,6 +98,11 @@ void ComputeNormals(scene::CModel& model) {
   // Second: each corner's list of the faces that meet smoothly at its vertex (the face itself
   // always among them), and its normal, the normalized sum of theirs in list order (a zero sum
   // stays zero). A corner naming a vertex that is not there has no faces and a zero normal.
+  // At a vertex of more than kListedFaces faces the corners keep no list: the lists of all its
+  // corners together would grow with the square of its faces (a fan of thousands of triangles).
+  // There the faces of one normal, which gather the same faces wherever that normal meets
+  // itself, have their sum made once.
+  std::unordered_map<SharedNormal, Float3, SharedNormalHash> shared;
   for (std::int32_t i = 0; i < faceCount; ++i) {
     auto& face = model.m_faces[i];
     const Float3 normal = normals[static_cast<std::size_t>(i)];
@@ -80,13 +112,22 @@ void ComputeNormals(scene::CModel& model) {
       Float3 sum{};
       if (InRange(v, vertexCount)) {
         const auto& around = vertexFaces[v].faces;
-        corner.faces.reserve(around.size());
-        for (const std::int32_t m : around) {
-          const Float3 n = normals[static_cast<std::size_t>(m)];
-          if (m == i || facet.Meets(Dot(normal, n))) {
-            corner.faces.push_back(m);
-            sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+        const bool listed = around.size() <= kListedFaces;
+        const SharedNormal key{v, Bits(normal.x), Bits(normal.y), Bits(normal.z)};
+        const bool sharable = !listed && facet.Meets(Dot(normal, normal));
+        const auto found = sharable ? shared.find(key) : shared.end();
+        if (found != shared.end()) {
+          sum = found->second;
+        } else {
+          if (listed) corner.faces.reserve(around.size());
+          for (const std::int32_t m : around) {
+            const Float3 n = normals[static_cast<std::size_t>(m)];
+            if (m == i || facet.Meets(Dot(normal, n))) {
+              if (listed) corner.faces.push_back(m);
+              sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+            }
           }
+          if (sharable) shared.emplace(key, sum);
         }
       }
       corner.normal = Normalize(sum);

@@ -33,8 +33,10 @@ class FacetAngle {
 
 // Fills the per-vertex face lists, the face normals and every corner's face list, then averages
 // the corner normals: each is the normalized sum of the normals of the faces in its list, added
-// in list order (a zero sum stays zero). A facet of 0 gives flat shading. Faces meet only where they share a vertex
-// index; vertex indices outside the vertex list are passed over.
+// in list order (a zero sum stays zero). A facet of 0 gives flat shading. Faces meet only where
+// they share a vertex index; vertex indices outside the vertex list are passed over. The corners
+// at a vertex of more than 64 faces get their normals but keep no face list, so that the memory
+// stays linear in the faces however many meet at one vertex.
 void ComputeNormals(scene::CModel& model);
 
 }  // namespace importer

@@ -70,7 +70,7 @@ void InRange(std::int64_t index, std::int64_t count, bool noneAllowed, const cha
   throw Refused{what};
 }
 
-void Check(Walk& w) {
+void Check(Walk& w, PmxCounts& counts) {
   if (w.Left() < 4 || w.Read<std::uint32_t>() != 0x20584d50u) throw Refused{"not a PMX file"};
   const auto version = w.Read<float>();
   if (version != 2.0f && version != 2.1f) throw Refused{"not PMX version 2.0 or 2.1"};
@@ -182,6 +182,8 @@ void Check(Walk& w) {
     }
   }
 
+  counts = {vertices, indices, materials, bones};
+
   const std::int32_t morphs = w.Count(4 + 4 + 1 + 1 + 4);
   for (std::int32_t m = 0; m < morphs; ++m) {
     w.Text();
@@ -229,14 +231,17 @@ void Check(Walk& w) {
 
 }  // namespace
 
-bool CheckPmx(const unsigned char* bytes, std::size_t size, std::string* reason) {
+bool CheckPmx(const unsigned char* bytes, std::size_t size, std::string* reason,
+              PmxCounts* counts) {
   Walk walk(bytes, size);
+  PmxCounts counted;
   try {
-    Check(walk);
+    Check(walk, counted);
   } catch (const Refused& refused) {
     if (reason != nullptr) *reason = std::string("PMX: ") + refused.what;
     return false;
   }
+  if (counts != nullptr) *counts = counted;
   return true;
 }
 

@@ -7,21 +7,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "import/SceneFileBudget.h"
 #include "import/SceneFileReader.h"
 #include "import/SceneNodes.h"
 #include "scene/CMaterial.h"
 #include "scene/CModel.h"
 
 namespace importer::scenefile {
-
-// Thrown by a step when the file would pass one of its limits; what says which, and by how much.
-struct TooLarge {
-  std::string what;
-};
 
 struct Bone {
   std::int32_t node = -1;  // the node that moves it, -1 when no node has its name
@@ -47,6 +44,15 @@ struct SceneConversion {
   std::unordered_map<std::string, std::int32_t> boneIndex;
   std::vector<Bone> bones;
   std::vector<std::int32_t> materialSlot;  // per material of the file: its index in the model's
+  // Images decoded so far, each once however many materials use it: embedded ones by their
+  // texture, files by their path; and the bytes all of them take.
+  struct Image {
+    std::shared_ptr<scene::PixelBuffer> pixels;
+    std::int32_t width = 0, height = 0, channels = 0;
+  };
+  std::unordered_map<const aiTexture*, Image> embeddedImages;
+  std::unordered_map<std::string, Image> imageFiles;
+  std::uint64_t imageBytes = 0;
   bool fileNormals = true;
   // The file's normal of every vertex of the model (vertices are joined only where their normals
   // agree, so each has one); filled when fileNormals.
@@ -60,6 +66,10 @@ void ReadNodes(SceneConversion& c);
 // their images decoded (textures embedded in the file, and image files inside the folder).
 void ReadMaterials(SceneConversion& c, scene::CModel& model,
                    std::vector<scene::CMaterial>& materials);
+
+// The faces the conversion makes of one face of the file: none for points and lines, the face
+// itself for three or four corners, and corners − 2 triangles for a longer polygon.
+std::uint64_t TrianglesOf(const aiFace& face);
 
 // Vertices, bone weights and faces of every placed mesh.
 void ReadMeshes(SceneConversion& c, scene::CModel& model);

@@ -9,6 +9,7 @@
 
 #include "import/FileLookup.h"
 #include "import/FolderFiles.h"
+#include "import/SceneFileBudget.h"
 #include "import/SceneFileChecks.h"
 #include "import/SceneFileReader.h"
 #include "platform/Encoding.h"
@@ -19,15 +20,23 @@ namespace importer {
 std::vector<std::string> SceneFileCompanions(const std::filesystem::path& file) {
   std::vector<std::string> names;
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-  if (ec || !IsRegularFile(absolute)) return names;
+  if (!IsRegularFile(file)) return names;
+  // The file itself, symbolic links followed: what it names lies beside it.
+  const std::filesystem::path absolute = std::filesystem::canonical(file, ec);
+  if (ec) return names;
   const std::filesystem::path folder = absolute.parent_path();
   std::vector<std::filesystem::path> opened;
   Assimp::Importer importer;
   importer.SetIOHandler(new FolderFiles(folder, &opened));
   std::vector<char> bytes;
   std::string reason;
-  const aiScene* read = scenefile::ReadCheckedScene(importer, absolute, 0, bytes, reason);
+  const aiScene* read = nullptr;
+  try {
+    read = scenefile::ReadCheckedScene(importer, absolute, platform::ExtensionLower(file), 0, {},
+                                       bytes, reason);
+  } catch (const scenefile::TooLarge&) {
+    return names;
+  }
   if (read == nullptr) return names;
   auto add = [&](const std::filesystem::path& path) {
     if (!IsInsideFolder(path, folder)) return;

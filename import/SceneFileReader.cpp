@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "import/DrawLists.h"
@@ -39,12 +40,15 @@ unsigned ScenePostProcessing() {
 
 int ConvertSceneFile(std::u16string_view path, ModelData& data, std::string* reason,
                      const SceneFileLimits& limits) {
-  const std::filesystem::path file = FindFileIgnoringCase(platform::NativePath(path));
-  if (!IsRegularFile(file)) return kLoadCannotOpen;
+  const std::filesystem::path chosen = FindFileIgnoringCase(platform::NativePath(path));
+  if (!IsRegularFile(chosen)) return kLoadCannotOpen;
+  // The file itself, symbolic links followed: what it names is looked for beside it. Its format
+  // is the one its chosen name says.
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
+  const std::filesystem::path file = std::filesystem::canonical(chosen, ec);
   if (ec) return kLoadCannotOpen;
-  const std::filesystem::path folder = absolute.parent_path();
+  const std::filesystem::path folder = file.parent_path();
+  const std::string extension = platform::ExtensionLower(chosen);
 
   std::vector<char> bytes;
   Assimp::Importer importer;
@@ -52,8 +56,14 @@ int ConvertSceneFile(std::u16string_view path, ModelData& data, std::string* rea
   // Left as written in the file: the conversion reads the unit scale factor itself.
   importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
   std::string refused;
-  const aiScene* read =
-      scenefile::ReadCheckedScene(importer, absolute, ScenePostProcessing(), bytes, refused);
+  const aiScene* read = nullptr;
+  try {
+    read = scenefile::ReadCheckedScene(importer, file, extension, ScenePostProcessing(), limits,
+                                       bytes, refused);
+  } catch (const scenefile::TooLarge& tooLarge) {
+    if (reason != nullptr) *reason = tooLarge.what;
+    return kLoadTooLarge;
+  }
   if (read == nullptr || read->mRootNode == nullptr ||
       (read->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0) {
     if (reason != nullptr) {
@@ -65,7 +75,7 @@ int ConvertSceneFile(std::u16string_view path, ModelData& data, std::string* rea
 
   ModelData made;
   scenefile::SceneConversion conversion(*read, limits, folder, platform::FileTitle(path),
-                                        scenefile::ConversionOf(file, *read));
+                                        scenefile::ConversionOf(extension, *read));
   try {
     made.model.m_name = conversion.title;
     made.model.m_firstMaterial = 0;
@@ -81,7 +91,7 @@ int ConvertSceneFile(std::u16string_view path, ModelData& data, std::string* rea
       made.model.m_facet = kDefaultFacet;
     }
   } catch (const scenefile::TooLarge& tooLarge) {
-    if (reason != nullptr) *reason = "too many " + tooLarge.what;
+    if (reason != nullptr) *reason = tooLarge.what;
     return kLoadTooLarge;
   } catch (const std::bad_alloc&) {
     if (reason != nullptr) *reason = "out of memory";
@@ -103,8 +113,17 @@ int ReadSceneFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::
   made.m_firstMaterial = first;
   for (auto& face : made.m_faces) face.m_material += first;
   if (made.m_collisionMaterial >= 0) made.m_collisionMaterial += first;
+  // Materials that share an image share its texture.
+  std::unordered_map<const scene::PixelBuffer*, const scene::CMaterial*> textures;
   for (auto& material : data.materials) {
-    if (!material.m_texture.empty()) CreateTexture(material, scene.m_device.get());
+    if (material.m_texture.empty()) continue;
+    const auto shared =
+        material.m_pixels ? textures.find(material.m_pixels.get()) : textures.end();
+    if (shared != textures.end()) {
+      material.m_textureView = shared->second->m_textureView;
+    } else if (CreateTexture(material, scene.m_device.get()) && material.m_pixels) {
+      textures.emplace(material.m_pixels.get(), &material);
+    }
   }
   if (!data.fileNormals) ComputeNormals(made);
   for (auto& material : data.materials) scene.m_materials.push_back(std::move(material));

@@ -4,7 +4,7 @@
 //
 // Every mesh of the file, placed by the node hierarchy, becomes part of one model, as the MQO
 // reader makes it: faces of three and four corners kept as they are (longer ones become fans of
-// triangles), texture coordinates with v counted from the top, the file's materials appended to
+// triangles, and long ones strips), texture coordinates with v counted from the top, the file's materials appended to
 // the scene's material list, bone weights (the four strongest per vertex, renormalised) and every
 // animation sampled at 30 frames a second into one matrix per bone per frame.
 //
@@ -30,15 +30,23 @@
 namespace importer {
 
 // How far a scene file may go before anything is allocated for it: the work and memory a model
-// from elsewhere may claim.
+// from elsewhere may claim. Each is checked on an estimate made before the work it counts, and a
+// file that passes one is refused with a reason naming it and the file's figure.
 struct SceneFileLimits {
   std::uint64_t vertices = 16'000'000;    // vertices of all placed meshes together
-  std::uint64_t faces = 16'000'000;       // faces of all placed meshes together
+  std::uint64_t faces = 16'000'000;       // faces of all placed meshes, after triangulation
   std::uint64_t bones = 1024;             // distinct bones
   std::uint64_t framesPerAnimation = 30 * 60 * 10;  // ten minutes at 30 frames a second
   std::uint64_t animationMatrices = 4'000'000;      // bones × frames over all animations (256 MB)
   std::uint64_t nodes = 100'000;          // nodes of the hierarchy
-  // The memory this read may claim, in bytes; 0: no budget beyond the fixed limits above.
+  // Nodes placed while sampling: the nodes that move bones × frames, over all animations.
+  std::uint64_t nodeSamples = 250'000'000;
+  // A PMX file's materials × bones: Assimp makes a bone (over 1 KB) of each bone for each
+  // material.
+  std::uint64_t pmxMaterialBones = 1'000'000;
+  std::uint64_t imageBytes = 1ull << 30;  // decoded pixels of all the file's images together
+  // The memory this read may claim, in bytes: the estimates of what the model, Assimp's copy of
+  // a PMX file and the decoded images take are held against it. 0: only the limits above.
   std::uint64_t memoryBytes = 0;
 };
 

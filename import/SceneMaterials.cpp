@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "import/FileLookup.h"
 #include "import/FolderFiles.h"
 #include "import/SceneConversion.h"
 #include "import/Texture.h"
@@ -22,9 +23,82 @@ namespace importer::scenefile {
 
 namespace {
 
+using Image = SceneConversion::Image;
+
+void Use(const Image& image, scene::CMaterial& material) {
+  material.m_pixels = image.pixels;
+  material.m_width = image.pixels ? image.width : 0;
+  material.m_height = image.pixels ? image.height : 0;
+  material.m_channels = image.pixels ? image.channels : 0;
+}
+
+// Before an image of width × height × channels is decoded: refused when it, with the images
+// decoded before it, passes the limit, or when decoding it (the decoder's pixels and the copy
+// kept, side by side) would pass the memory budget.
+void CheckImage(SceneConversion& c, int width, int height, int channels) {
+  const std::uint64_t bytes = Times(Times(static_cast<std::uint64_t>(std::max(width, 0)),
+                                          static_cast<std::uint64_t>(std::max(height, 0))),
+                                    static_cast<std::uint64_t>(std::max(channels, 0)));
+  const std::string what = "an image of " + std::to_string(width) + " × " +
+                           std::to_string(height) + " pixels, decoded bytes";
+  CheckLimit(what + " (with the images before it)", c.imageBytes + bytes, c.limits.imageBytes);
+  CheckMemory(what, bytes, c.imageBytes + Times(bytes, 2), c.limits);
+  c.imageBytes += bytes;
+}
+
+// stb_image's pixels as the material's pixel buffer (freed either way).
+std::shared_ptr<scene::PixelBuffer> Kept(stbi_uc* data, int width, int height, int channels) {
+  if (data == nullptr) return nullptr;
+  const std::size_t size = std::size_t(width) * std::size_t(height) * std::size_t(channels);
+  std::shared_ptr<scene::PixelBuffer> pixels;
+  try {
+    pixels = std::make_shared<scene::PixelBuffer>(data, data + size);
+  } catch (...) {
+    stbi_image_free(data);
+    throw;
+  }
+  stbi_image_free(data);
+  return pixels;
+}
+
+Image DecodeEmbedded(SceneConversion& c, const aiTexture& texture) {
+  Image image;
+  if (texture.pcData == nullptr) return image;
+  if (texture.mHeight == 0) {
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(texture.pcData);
+    const auto size = static_cast<int>(std::min<unsigned>(texture.mWidth, 0x7fffffff));
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, size, &width, &height, &channels)) return image;
+    CheckImage(c, width, height, channels);
+    stbi_uc* data = stbi_load_from_memory(bytes, size, &width, &height, &channels, 0);
+    image.pixels = Kept(data, width, height, channels);
+    image.width = width;
+    image.height = height;
+    image.channels = channels;
+  } else if (texture.mWidth <= 16384 && texture.mHeight <= 16384) {
+    // Raw texels: blue, green, red, alpha each.
+    CheckImage(c, static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight), 4);
+    const std::size_t count = std::size_t(texture.mWidth) * texture.mHeight;
+    auto pixels = std::make_shared<scene::PixelBuffer>(count * 4);
+    std::uint8_t* out = pixels->data();
+    for (std::size_t p = 0; p < count; ++p) {
+      const aiTexel& t = texture.pcData[p];
+      out[p * 4 + 0] = t.r;
+      out[p * 4 + 1] = t.g;
+      out[p * 4 + 2] = t.b;
+      out[p * 4 + 3] = t.a;
+    }
+    image.pixels = std::move(pixels);
+    image.width = static_cast<std::int32_t>(texture.mWidth);
+    image.height = static_cast<std::int32_t>(texture.mHeight);
+    image.channels = 4;
+  }
+  return image;
+}
+
 // An image inside the model file: decoded like an image file, and named after the model and the
 // material so that an export can write it out under that name.
-void ReadEmbeddedTexture(const SceneConversion& c, const aiTexture& texture, unsigned index,
+void ReadEmbeddedTexture(SceneConversion& c, const aiTexture& texture, unsigned index,
                          scene::CMaterial& material) {
   const bool compressed = texture.mHeight == 0;
   std::string hint(texture.achFormatHint, strnlen(texture.achFormatHint, HINTMAXTEXTURELEN));
@@ -36,42 +110,15 @@ void ReadEmbeddedTexture(const SceneConversion& c, const aiTexture& texture, uns
   material.m_texture = c.title + u"_" + platform::FromUtf8(std::to_string(index)) + u"." +
                        platform::FromUtf8(platform::AsciiLower(std::string_view(hint)));
   material.m_textureFolder = platform::FromUtf8(c.folder.string());
-  if (texture.pcData == nullptr) return;
-  if (compressed) {
-    int width = 0, height = 0, channels = 0;
-    const auto bytes = static_cast<int>(std::min<unsigned>(texture.mWidth, 0x7fffffff));
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(texture.pcData), bytes,
-                                          &width, &height, &channels, 0);
-    if (data != nullptr) {
-      const std::size_t size = std::size_t(width) * std::size_t(height) * std::size_t(channels);
-      material.m_pixels = std::make_shared<scene::PixelBuffer>(data, data + size);
-      material.m_width = width;
-      material.m_height = height;
-      material.m_channels = channels;
-      stbi_image_free(data);
-    }
-  } else if (texture.mWidth <= 16384 && texture.mHeight <= 16384) {
-    // Raw texels: blue, green, red, alpha each.
-    const std::size_t count = std::size_t(texture.mWidth) * texture.mHeight;
-    auto pixels = std::make_shared<scene::PixelBuffer>(count * 4);
-    std::uint8_t* out = pixels->data();
-    for (std::size_t p = 0; p < count; ++p) {
-      const aiTexel& t = texture.pcData[p];
-      out[p * 4 + 0] = t.r;
-      out[p * 4 + 1] = t.g;
-      out[p * 4 + 2] = t.b;
-      out[p * 4 + 3] = t.a;
-    }
-    material.m_pixels = std::move(pixels);
-    material.m_width = static_cast<std::int32_t>(texture.mWidth);
-    material.m_height = static_cast<std::int32_t>(texture.mHeight);
-    material.m_channels = 4;
+  auto found = c.embeddedImages.find(&texture);
+  if (found == c.embeddedImages.end()) {
+    found = c.embeddedImages.emplace(&texture, DecodeEmbedded(c, texture)).first;
   }
+  Use(found->second, material);
 }
 
 // An image file the model names: read only when it lies inside the model's folder.
-void ReadTextureFile(const SceneConversion& c, const std::string& name,
-                     scene::CMaterial& material) {
+void ReadTextureFile(SceneConversion& c, const std::string& name, scene::CMaterial& material) {
   const std::u16string stored = platform::FromUtf8(name);
   const std::filesystem::path file = platform::ResolveStored(c.folder, stored);
   if (platform::IsAbsoluteStored(stored) || !IsInsideFolder(file, c.folder)) {
@@ -80,10 +127,26 @@ void ReadTextureFile(const SceneConversion& c, const std::string& name,
   }
   material.m_texture = stored;
   material.m_textureFolder = platform::FromUtf8(c.folder.string());
-  LoadTexture(material, nullptr);  // decodes the pixels; the texture is made on the device later
+  // Found as LoadTexture finds it.
+  const std::filesystem::path found = FindFileIgnoringCase(file);
+  auto known = c.imageFiles.find(found.string());
+  if (known == c.imageFiles.end()) {
+    int width = 0, height = 0, channels = 0;
+    if (IsRegularFile(found) && stbi_info(found.c_str(), &width, &height, &channels)) {
+      CheckImage(c, width, height, channels);
+    }
+    LoadTexture(material, nullptr);  // decodes the pixels; the texture is made on the device later
+    Image image;
+    image.pixels = material.m_pixels;
+    image.width = material.m_width;
+    image.height = material.m_height;
+    image.channels = material.m_channels;
+    known = c.imageFiles.emplace(found.string(), std::move(image)).first;
+  }
+  Use(known->second, material);
 }
 
-void ReadMaterial(const SceneConversion& c, const aiMaterial& source, unsigned index,
+void ReadMaterial(SceneConversion& c, const aiMaterial& source, unsigned index,
                   scene::CMaterial& material) {
   aiString name;
   if (source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) {

@@ -1,6 +1,6 @@
 // The meshes of a scene file placed into one model: vertices moved by their node and the
 // conversion, the file's normals, the four strongest bone weights of each vertex, and faces of
-// three or four corners (longer ones as fans of triangles) turned to keep their fronts.
+// three or four corners (longer ones cut into triangles) turned to keep their fronts.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +11,12 @@
 namespace importer::scenefile {
 
 namespace {
+
+// Polygons of up to this many corners become fans of triangles from their first corner. Longer
+// ones become a strip going to and fro between their two sides, so that each corner belongs to
+// at most four triangles: a fan of thousands of triangles would meet at its first corner, and
+// the normals look at every pair of faces meeting at a vertex. Both keep the polygon's turn.
+constexpr unsigned kFanCorners = 16;
 
 struct BoneWeights {
   std::array<std::pair<float, std::int32_t>, 4> strongest{};  // (weight, bone), strongest first
@@ -34,7 +40,7 @@ std::int32_t BoneOf(SceneConversion& c, const aiBone& bone, const Matrix& meshGl
   const std::string name = bone.mName.C_Str();
   const auto found = c.boneIndex.find(name);
   if (found != c.boneIndex.end()) return found->second;
-  if (c.bones.size() >= c.limits.bones) throw TooLarge{"bones"};
+  CheckLimit("bones", c.bones.size() + 1, c.limits.bones);
   const auto node = c.nodeIndex.find(name);
   // Model space at rest back to the bone's own space: the inverse of (conversion × mesh
   // placement) first, then the file's offset matrix.
@@ -109,16 +115,24 @@ void ReadMesh(SceneConversion& c, const aiMesh& mesh, const Matrix& global,
     bool valid = true;
     for (unsigned i = 0; i < face.mNumIndices; ++i) valid = valid && face.mIndices[i] < vertices;
     if (!valid) continue;
-    // Faces of three or four corners as they are; longer ones as fans of triangles.
-    const unsigned pieces = face.mNumIndices <= 4 ? 1 : face.mNumIndices - 2;
+    // Faces of three or four corners as they are; longer ones cut into triangles.
+    const unsigned n = face.mNumIndices;
+    const unsigned pieces = n <= 4 ? 1 : n - 2;
+    unsigned left = 0, right = n - 1;  // the strip's ends, for a long polygon
     for (unsigned piece = 0; piece < pieces; ++piece) {
       std::array<unsigned, 4> corners{};
-      unsigned count = 0;
-      if (face.mNumIndices <= 4) {
-        for (unsigned i = 0; i < face.mNumIndices; ++i) corners[count++] = face.mIndices[i];
-      } else {
+      unsigned count = 3;
+      if (n <= 4) {
+        for (unsigned i = 0; i < n; ++i) corners[i] = face.mIndices[i];
+        count = n;
+      } else if (n <= kFanCorners) {
         corners = {face.mIndices[0], face.mIndices[piece + 1], face.mIndices[piece + 2], 0};
-        count = 3;
+      } else if (piece % 2 == 0) {
+        corners = {face.mIndices[left], face.mIndices[left + 1], face.mIndices[right], 0};
+        ++left;
+      } else {
+        corners = {face.mIndices[left], face.mIndices[right - 1], face.mIndices[right], 0};
+        --right;
       }
       // The file's fronts turn counter-clockwise, the renderer's clockwise.
       std::reverse(corners.begin(), corners.begin() + count);
@@ -138,15 +152,21 @@ void ReadMesh(SceneConversion& c, const aiMesh& mesh, const Matrix& global,
 
 }  // namespace
 
+std::uint64_t TrianglesOf(const aiFace& face) {
+  if (face.mNumIndices < 3 || face.mIndices == nullptr) return 0;
+  return face.mNumIndices <= 4 ? 1 : face.mNumIndices - 2;
+}
+
 void ReadMeshes(SceneConversion& c, scene::CModel& model) {
   std::uint64_t vertexCount = 0, faceCount = 0;
   for (const auto& flat : c.nodes) {
     for (unsigned k = 0; k < flat.node->mNumMeshes; ++k) {
       const unsigned m = flat.node->mMeshes[k];
       if (m >= c.file.mNumMeshes || c.file.mMeshes[m] == nullptr) continue;
-      vertexCount += c.file.mMeshes[m]->mNumVertices;
-      faceCount += c.file.mMeshes[m]->mNumFaces;
-      if (c.file.mMeshes[m]->mNormals == nullptr) c.fileNormals = false;
+      const aiMesh& mesh = *c.file.mMeshes[m];
+      vertexCount += mesh.mNumVertices;
+      for (unsigned f = 0; f < mesh.mNumFaces; ++f) faceCount += TrianglesOf(mesh.mFaces[f]);
+      if (mesh.mNormals == nullptr) c.fileNormals = false;
     }
   }
   model.m_vertices.reserve(vertexCount);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "import/SceneConversion.h"
-#include "platform/Paths.h"
 
 namespace importer::scenefile {
 
@@ -12,11 +11,17 @@ namespace {
 // One MMD unit in metres.
 constexpr float kPmxMetresPerUnit = 0.08f;
 
+constexpr std::uint64_t kUncounted = ~std::uint64_t{0};
+// What a model keeps for each face (its corners' normals and face lists among it) and for each
+// vertex (position, bones, weights, the file's normal, the list of faces at it).
+constexpr std::uint64_t kFaceBytes = sizeof(scene::CFace);
+constexpr std::uint64_t kVertexBytes = sizeof(scene::Float3) * 2 + sizeof(scene::Float4) * 2 +
+                                       sizeof(scene::CVertexFaces);
+
 }  // namespace
 
-Conversion ConversionOf(const std::filesystem::path& file, const aiScene& scene) {
+Conversion ConversionOf(const std::string& extension, const aiScene& scene) {
   Conversion c;
-  const std::string extension = platform::ExtensionLower(file);
   if (extension == "pmx") {
     c.metresPerUnit = kPmxMetresPerUnit;
   } else if (extension == "fbx") {
@@ -65,7 +70,7 @@ std::vector<FlatNode> Flatten(const aiNode* root, std::uint64_t limit) {
   nodes.push_back({root, -1});
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const aiNode* node = nodes[i].node;
-    if (nodes.size() + node->mNumChildren > limit) throw TooLarge{"nodes"};
+    CheckLimit("nodes", nodes.size() + node->mNumChildren, limit);
     for (unsigned c = 0; c < node->mNumChildren; ++c) {
       if (node->mChildren[c] != nullptr) {
         nodes.push_back({node->mChildren[c], static_cast<std::int32_t>(i)});
@@ -101,17 +106,29 @@ void ReadNodes(SceneConversion& c) {
     c.nodeIndex.emplace(c.nodes[i].node->mName.C_Str(), static_cast<std::int32_t>(i));
   }
   Globals(c.nodes, c.restLocals, c.restGlobals);
-  std::uint64_t vertices = 0, faces = 0;
+
+  // What the meshes will make, counted before anything is made for them: vertices, and faces as
+  // the conversion triangulates them. A mesh placed by several nodes is made once for each.
+  std::vector<std::uint64_t> meshTriangles(c.file.mNumMeshes, kUncounted);
+  std::uint64_t vertices = 0, triangles = 0;
   for (const auto& flat : c.nodes) {
     for (unsigned k = 0; k < flat.node->mNumMeshes; ++k) {
       const unsigned m = flat.node->mMeshes[k];
       if (m >= c.file.mNumMeshes || c.file.mMeshes[m] == nullptr) continue;
-      vertices += c.file.mMeshes[m]->mNumVertices;
-      faces += c.file.mMeshes[m]->mNumFaces;
-      if (vertices > c.limits.vertices) throw TooLarge{"vertices"};
-      if (faces > c.limits.faces) throw TooLarge{"faces"};
+      const aiMesh& mesh = *c.file.mMeshes[m];
+      if (meshTriangles[m] == kUncounted) {
+        std::uint64_t count = 0;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) count += TrianglesOf(mesh.mFaces[f]);
+        meshTriangles[m] = count;
+      }
+      vertices += mesh.mNumVertices;
+      triangles += meshTriangles[m];
+      CheckLimit("vertices", vertices, c.limits.vertices);
+      CheckLimit("faces after triangulation", triangles, c.limits.faces);
     }
   }
+  CheckMemory("faces after triangulation", triangles,
+              Times(triangles, kFaceBytes) + Times(vertices, kVertexBytes), c.limits);
 }
 
 }  // namespace importer::scenefile

@@ -5,7 +5,7 @@
 #include <assimp/scene.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "scene/Types.h"
@@ -20,7 +20,8 @@ using Matrix = aiMatrix4x4;
 struct Conversion {
   float metresPerUnit = 1.0f;
 };
-Conversion ConversionOf(const std::filesystem::path& file, const aiScene& scene);
+// extension: the file's, in small letters.
+Conversion ConversionOf(const std::string& extension, const aiScene& scene);
 
 // The matrix taking the file's coordinates to the model's: a uniform scale (the axes stay).
 Matrix ConversionMatrix(const Conversion& c);

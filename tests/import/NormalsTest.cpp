@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -92,6 +93,64 @@ TEST(ComputeNormals, DegenerateAndShortFaces) {
 
 // The quick decision agrees with acosf everywhere: across the whole range, in the ulps around
 // each threshold's cosine, above one, at NaN, and for thresholds outside [0, 3].
+// A fan of triangles around the apex (vertex 0) over a ring of n vertices; rise lifts the
+// apex, so that every triangle has a normal of its own (0: all share one).
+scene::CModel Fan(int n, float rise, float facet) {
+  scene::CModel model;
+  model.m_facet = facet;
+  model.m_vertices.push_back({0, 0, rise});
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n;
+    model.m_vertices.push_back({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0});
+  }
+  for (int k = 0; k < n; ++k) {
+    scene::CFace face;
+    face.m_indices = {0, 1 + k, 1 + (k + 1) % n};
+    model.m_faces.push_back(face);
+  }
+  return model;
+}
+
+// Each corner's normal as the rule says, every face at its vertex looked at in order.
+Float3 ReferenceNormal(const scene::CModel& model, std::size_t face, std::size_t corner) {
+  const float threshold =
+      static_cast<float>(static_cast<double>(model.m_facet) * 0.017453292519943295);
+  const Float3 own = model.m_faces[face].m_normal;
+  const std::int32_t v = model.m_faces[face].m_indices[corner];
+  Float3 sum{};
+  for (std::size_t m = 0; m < model.m_faces.size(); ++m) {
+    const auto& other = model.m_faces[m];
+    if (std::find(other.m_indices.begin(), other.m_indices.end(), v) == other.m_indices.end()) {
+      continue;
+    }
+    const Float3 n = other.m_normal;
+    if (m == face || threshold > std::acos(own.x * n.x + own.y * n.y + own.z * n.z)) {
+      sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+    }
+  }
+  const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+  return length == 0.0f ? sum : Float3{sum.x / length, sum.y / length, sum.z / length};
+}
+
+TEST(ComputeNormals, AVertexOfManyFacesKeepsNoListsAndTheSameNormals) {
+  // A cone of 300 faces whose neighbours meet within the facet angle and whose far sides do not;
+  // a flat fan of 2,000 faces sharing one normal.
+  for (scene::CModel model : {Fan(300, 0.5f, 59.5f), Fan(300, 0.5f, 180.0f), Fan(2000, 0.0f, 59.5f),
+                              Fan(2000, 0.0f, 0.0f)}) {
+    ComputeNormals(model);
+    for (std::size_t f = 0; f < model.m_faces.size(); ++f) {
+      const auto& face = model.m_faces[f];
+      // The apex's corner keeps no list; a ring vertex's (two faces) does.
+      EXPECT_TRUE(face.m_corners[0].faces.empty());
+      EXPECT_EQ(face.m_corners[1].faces.size(), model.m_facet > 0.0f ? 2u : 1u);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const Float3 expected = ReferenceNormal(model, f, k);
+        ASSERT_EQ(face.m_corners[k].normal, expected) << f << " " << k;
+      }
+    }
+  }
+}
+
 TEST(FacetAngle, AgreesWithAcosEverywhere) {
   const float degrees[] = {0.0f, 0.01f, 1.0f, 30.0f, 59.5f, 89.99f, 90.0f, 120.0f, 171.0f,
                            172.0f, 180.0f, 200.0f, 400.0f, -10.0f};

@@ -370,9 +370,12 @@ TEST(SceneFileTest, LimitsRefuseAModelBeforeItIsMade) {
   bones.bones = 1;               // ... 2 bones
   frames.framesPerAnimation = 30;  // ... 31 frames
   matrices.animationMatrices = 61;  // ... 2 × 31
-  for (const Case& c : {Case{vertices, "too many vertices"}, Case{bones, "too many bones"},
-                        Case{frames, "too many animation frames"},
-                        Case{matrices, "too many animation frames"}}) {
+  for (const Case& c :
+       {Case{vertices, "vertices 20 passes the limit of 19"},
+        Case{bones, "bones 2 passes the limit of 1"},
+        Case{frames, "animation frames 31 pass the limit of 30 in one animation"},
+        Case{matrices,
+             "bone matrices (bones × frames over all animations) 62 passes the limit of 61"}}) {
     std::string reason;
     LoadedModel loaded = Read(kModels / "arm.glb", &reason, c.limits);
     EXPECT_EQ(loaded.result, kLoadTooLarge) << c.what;
