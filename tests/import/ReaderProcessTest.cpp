@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "import/ModelRead.h"
 #include "import/ReaderProcess.h"
 #include "platform/Encoding.h"
+#include "tests/support/HostileModels.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define READER_WITHOUT_MEMORY_LIMIT 1
@@ -154,6 +156,43 @@ TEST_F(ReaderProcess, CancelFromAnotherThreadStopsTheReader) {
   canceller.join();
   EXPECT_EQ(result.status, ModelReadStatus::Cancelled);
   EXPECT_EQ(ModelReadText(result), "cancelled");
+}
+
+// Every hostile model ends with a clear refusal, or a model, within the budgets its size sets;
+// the asking process goes on.
+TEST_F(ReaderProcess, HostileModelsAreRefusedOrReadWithinTheirBudgets) {
+  using Status = ModelReadStatus;
+  struct Case {
+    const char* what;
+    fs::path file;
+    std::vector<Status> allowed;
+    std::string reason;  // a part of the reason, when refused
+  };
+  const fs::path d = dir_.path();
+  const std::vector<Case> cases = {
+      {"glTF 1.0 accessor past its view", hostile::WriteAccessorPastView(d / "view"),
+       {Status::Crashed}, "crashed with signal 6"},
+      {"triangle fan of two indices", hostile::WriteShortTriangleFan(d / "fan"),
+       {Status::Unreadable}, ""},
+      {"NaN key time", hostile::WriteNanKeyTime(d / "nan"), {Status::Ok}, ""},
+      // Read within its time or stopped by the watchdog, as the machine allows.
+      {"222 long animations over 100,000 nodes", hostile::WriteLongAnimations(d / "long"),
+       {Status::Ok, Status::TooLarge, Status::TimedOut}, ""},
+      {"a polygon of 20,000 corners", hostile::WriteLargePolygon(d / "polygon"), {Status::Ok},
+       ""},
+      {"PMX of 2,000 materials and 1,000 bones", hostile::WriteManyMaterialsAndBones(d / "pmx"),
+       {Status::TooLarge}, "materials × bones 2000000 passes the limit"},
+      {"six materials over one large embedded image", hostile::WriteSharedLargeImage(d / "image"),
+       {Status::TooLarge}, "more than the memory budget"},
+  };
+  for (const Case& c : cases) {
+    const ModelReadResult result = Read(c.file);
+    EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), result.status), c.allowed.end())
+        << c.what << ": " << ModelReadText(result);
+    if (!result.ok()) {
+      EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
+    }
+  }
 }
 
 // The files a scene file needs beside it come from the reader too; a file that makes it abort
