@@ -174,7 +174,11 @@ ModelReadResult ReadModelData(std::u16string_view path, ModelData& data,
     if (control != nullptr && control->progress) control->progress(0.0, "reading");
     try {
       ModelReadResult result = ReadMqoData(path, data);
-      if (!result.ok()) data = ModelData{};
+      if (!result.ok()) {
+        data = ModelData{};
+      } else if (control != nullptr && control->progress) {
+        control->progress(1.0, "read");
+      }
       return result;
     } catch (const std::bad_alloc&) {
       data = ModelData{};
@@ -184,7 +188,11 @@ ModelReadResult ReadModelData(std::u16string_view path, ModelData& data,
   const ModelReadBudget budget =
       BudgetForFileSize(ModelInputBytes(file), control != nullptr ? control->budget
                                                                   : ModelReadBudget{});
-  ModelReadResult result = RunModelReader(file, budget, control, data);
+  // The path as asked for (the conversion finds a name in another letter case itself and names
+  // the model after the path it was given).
+  std::error_code ec;
+  const std::filesystem::path asked = std::filesystem::absolute(platform::NativePath(path), ec);
+  ModelReadResult result = RunModelReader(ec ? file : asked, budget, control, data);
   if (!result.ok()) data = ModelData{};
   return result;
 }

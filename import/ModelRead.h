@@ -82,8 +82,10 @@ struct ModelData {
 };
 
 // Reads the model file at path (either separator; a symbolic link is followed) into data.
-// Off the device's thread is fine. control may be null. A file of a format read by the reader
-// process that cannot be opened is refused before the process is started.
+// Off the device's thread is fine. control may be null. The scene formats (by extension, see
+// ModelFormats.h) go to the reader process; every other file is read as MQO text here, whatever
+// its extension (the camera and manipulator models are .mrmqo files). A file that is not a
+// regular file is refused (CannotOpen) before any reader starts.
 ModelReadResult ReadModelData(std::u16string_view path, ModelData& data,
                               ModelReadControl* control = nullptr);
 

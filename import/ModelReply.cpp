@@ -1,6 +1,7 @@
 #include "import/ModelReply.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,9 @@ ModelReadResult ParseModelReply(const std::uint8_t* bytes, std::size_t size, Mod
     return malformed(error.what());
   } catch (const Malformed& error) {
     return malformed(error.why);
+  } catch (const std::bad_alloc&) {
+    // Counts the bytes could hold, but whose elements take more memory than this process has.
+    return malformed("more than this process can hold");
   }
   if (result.ok()) {
     result.reason.clear();

@@ -1,6 +1,7 @@
 #include "import/ReaderProcess.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -142,9 +143,29 @@ class Child {
   pid_t pid_ = -1;
 };
 
-void SetLimit(pid_t pid, int resource, rlim_t value) {
-  const struct rlimit limit{value, value};
+void SetLimit(pid_t pid, int resource, rlim_t soft, rlim_t hard) {
+  const struct rlimit limit{soft, hard};
   ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr);
+}
+
+// Writes one byte to a pipe whose reader may have gone: the write fails with EPIPE instead of
+// raising SIGPIPE in the asking process, which may not ignore it.
+void WriteByte(int fd, char byte) {
+  sigset_t pipe, before;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &before);
+  ssize_t written;
+  do {
+    written = ::write(fd, &byte, 1);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0 && errno == EPIPE) {
+    // Take back the SIGPIPE the write raised for this thread before it is unblocked.
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Reads what a descriptor has; false at its end or on an error other than having nothing now.
@@ -270,13 +291,15 @@ ModelReadResult RunReader(const std::filesystem::path& program,
   // The limits are set before the reader is told to go: it waits for one byte on its input.
 #if !defined(VARIRER_ADDRESS_SANITIZER)
   // (The address sanitizer reserves terabytes of address space up front.)
-  SetLimit(pid, RLIMIT_AS, static_cast<rlim_t>(budget.memoryBytes));
+  SetLimit(pid, RLIMIT_AS, static_cast<rlim_t>(budget.memoryBytes),
+           static_cast<rlim_t>(budget.memoryBytes));
 #endif
-  SetLimit(pid, RLIMIT_CPU, static_cast<rlim_t>(std::ceil(budget.seconds)) + 1);
-  SetLimit(pid, RLIMIT_CORE, 0);
-  const char go = 'g';
-  while (::write(inWrite.get(), &go, 1) < 0 && errno == EINTR) {
-  }
+  // Processor time: a second beyond the time budget (the watchdog usually ends it first), and
+  // SIGXCPU a second before the kernel's SIGKILL, so that the cause can be told.
+  const auto cpuSeconds = static_cast<rlim_t>(std::ceil(budget.seconds)) + 1;
+  SetLimit(pid, RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
+  SetLimit(pid, RLIMIT_CORE, 0, 0);
+  WriteByte(inWrite.get(), 'g');
   inWrite.Close();
 
   // A pipe of 1 MiB instead of the kernel's 64 KiB takes the answer in a few wake-ups; where the
