@@ -137,8 +137,8 @@ TEST_F(LightingTest, FaceLookingAtTheCameraIsFullyLitInThePlayer) {
 TEST_F(LightingTest, BalloonAndOverlayPassesAreLitByTheSameLight) {
   MakeRenderer(engine::ProgramKind::Editor);
   AddCameraRow(scene_, rows_);
-  const auto diffuseOnly = [this](const std::u16string& name) {
-    const std::int32_t m = enginetest::AddFlatMaterial(scene_, {255, 255, 255}, name);
+  const auto diffuseOnly = [this](std::u16string_view name) {
+    const std::int32_t m = enginetest::AddFlatMaterial(scene_, {255, 255, 255}, std::u16string(name));
     scene_.m_materials[static_cast<std::size_t>(m)].m_diffuse = 1;
     scene_.m_materials[static_cast<std::size_t>(m)].m_emissive = 0;
     return m;
