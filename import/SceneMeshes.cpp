@@ -203,6 +203,16 @@ void ReadMeshes(SceneConversion& c, scene::CModel& model) {
       ReadMesh(c, *c.file.mMeshes[m], c.restGlobals[n], model);
     }
   }
+
+  // The normals, wherever they are made, look at every pair of faces meeting at a vertex.
+  std::vector<std::uint32_t> faces(model.m_vertices.size(), 0);
+  for (const auto& face : model.m_faces) {
+    for (const std::int32_t v : face.m_indices) ++faces[static_cast<std::size_t>(v)];
+  }
+  std::uint64_t pairs = 0;
+  for (const std::uint32_t f : faces) pairs += std::uint64_t{f} * f;
+  CheckLimit("faces meeting at a vertex, squared and summed over the vertices", pairs,
+             c.limits.normalPairs);
 }
 
 void FileNormals(scene::CModel& model, const std::vector<scene::Float3>& normals) {

@@ -242,6 +242,21 @@ TEST(ConvertSceneFile, ALargePolygonBecomesAStripWhoseNormalsTakeLinearMemory) {
   Converted refused = Convert(file, faces);
   EXPECT_EQ(refused.result, kLoadTooLarge);
   EXPECT_EQ(refused.reason, "faces after triangulation 19998 passes the limit of 10000");
+
+  // A fan of triangles written as such still meets at one vertex: its normals' work is counted.
+  std::string fan = "v 0 0 0\n";
+  for (int i = 0; i <= 2000; ++i) fan += "v " + std::to_string(std::cos(i * 0.003)) + " " +
+                                         std::to_string(std::sin(i * 0.003)) + " 0\n";
+  for (int i = 2; i <= 2001; ++i) {
+    fan += "f 1 " + std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+  }
+  SceneFileLimits pairs;
+  pairs.normalPairs = 1'000'000;
+  refused = Convert(dir.Write("fan.obj", fan), pairs);
+  EXPECT_EQ(refused.result, kLoadTooLarge);
+  EXPECT_EQ(refused.reason,
+            "faces meeting at a vertex, squared and summed over the vertices 4007998 passes the "
+            "limit of 1000000");
 }
 
 TEST(ConvertSceneFile, APmxOfManyMaterialsAndBonesIsRefusedBeforeAssimpReadsIt) {
