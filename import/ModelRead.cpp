@@ -103,6 +103,12 @@ std::string_view ModelReadStatusName(ModelReadStatus status) {
 
 std::string ModelReadText(const ModelReadResult& result) {
   std::string text;
+  if (result.code != 0 && !result.ok()) {
+    // A reader's own refusal, in the words its result code has always had.
+    text = LoadResultText(result.code);
+    if (!result.reason.empty() && result.reason != text) text += ": " + result.reason;
+    return text;
+  }
   switch (result.status) {
     case ModelReadStatus::Ok:
       text = "read";

@@ -48,8 +48,8 @@ struct ModelReadResult {
 // The status's own text in words ("ok", "crashed", ...), for machine-readable output.
 std::string_view ModelReadStatusName(ModelReadStatus status);
 
-// Why a read ended, in words for a message: the status's own text, then ": " and the reason when
-// there is one.
+// Why a read ended, in words for a message: the words of the reader's result code (or, without
+// one, the status's own text), then ": " and the reason when there is one.
 std::string ModelReadText(const ModelReadResult& result);
 
 // The budgets of one read of a file through the reader process. Defaults come from the file's

@@ -202,7 +202,7 @@ TEST(LoaderMQO, KeepsMaterialsReadBeforeAFailureWhileReadModelAddsNone) {
       ReadModel(*again.scene, platform::FromUtf8(file.string()), again.model());
   EXPECT_EQ(result.status, ModelReadStatus::Malformed);
   EXPECT_EQ(result.code, kLoadEndOfFile);
-  EXPECT_EQ(ModelReadText(result), "the file is malformed: the file ends inside a chunk");
+  EXPECT_EQ(ModelReadText(result), "the file ends inside a chunk");
   EXPECT_TRUE(again.scene->m_materials.empty());
 }
 
