@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -229,6 +230,35 @@ std::string LastError(const std::string& tail) {
   return found;
 }
 
+// The reader's environment: the caller's, with glibc's allocator told to back the heap with
+// transparent huge pages. A conversion touches hundreds of megabytes of fresh memory once;
+// faulting it in 2 MiB at a time instead of 4 KiB halves the reader's time.
+class ReaderEnvironment {
+ public:
+  ReaderEnvironment() {
+    constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+    constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+    bool tuned = false;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      std::string text = *entry;
+      if (std::string_view(text).starts_with(kTunables)) {
+        text += text.size() > kTunables.size() ? ":" : "";
+        text += kHugePages;
+        tuned = true;
+      }
+      strings_.push_back(std::move(text));
+    }
+    if (!tuned) strings_.push_back(std::string(kTunables) + std::string(kHugePages));
+    for (auto& text : strings_) pointers_.push_back(text.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* Get() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
 }  // namespace
 
 std::filesystem::path ModelReaderProgram() {
@@ -254,6 +284,7 @@ ModelReadResult RunReader(const std::filesystem::path& program,
                    "could not be started: " + std::generic_category().message(errno));
   }
   const platform::ArgumentVector argv(program, args);
+  const ReaderEnvironment environment;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -275,7 +306,8 @@ ModelReadResult RunReader(const std::filesystem::path& program,
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, argv.File(), &actions, &attributes, argv.Get(), environ);
+  const int spawned =
+      ::posix_spawn(&pid, argv.File(), &actions, &attributes, argv.Get(), environment.Get());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
