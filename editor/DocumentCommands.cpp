@@ -7,6 +7,7 @@
 #include "editor/UndoHistory.h"
 #include "import/LoaderMQO.h"
 #include "import/ModelFormats.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -160,7 +161,7 @@ ImportOutcome FinishImport(const fs::path& file, const fs::path& documentFolder,
   if (!IsModelFileName(file)) {
     outcome.unsupported = true;
     outcome.failure =
-        "not a model file the editor reads (.mqo, .mrba, .gltf, .glb, .vrm, .fbx, .obj, .dae, .pmx)";
+        "not a model file the editor reads (" + importer::ModelExtensionList(".", ", ") + ")";
     return outcome;
   }
   if (AddImportedModel(file, documentFolder, scene, read, std::move(data), &outcome.failure)) {

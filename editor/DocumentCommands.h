@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/CAudio.h"
+#include "import/ModelFormats.h"
 #include "import/ModelRead.h"
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
@@ -46,11 +47,8 @@ inline constexpr std::u16string_view kRemoveModelQuestion =
 // File-dialog filters in Qt's form ("label (patterns)" joined by ";;") and default suffixes.
 inline constexpr std::u16string_view kDocumentFilter = u"Vurur Varirerファイル(*.varirer)";
 inline constexpr std::u16string_view kDocumentSuffix = u"varirer";
-inline constexpr std::u16string_view kImportFilter =
-    u"対応している全ての形式(*.mqo *.mrba *.gltf *.glb *.vrm *.fbx *.obj *.dae *.pmx);;"
-    u"Metasequoiaファイル(*.mqo);;VururBoneAnimationファイル(*.mrba);;"
-    u"glTFファイル(*.gltf *.glb);;VRMファイル(*.vrm);;FBXファイル(*.fbx);;"
-    u"OBJファイル(*.obj);;Colladaファイル(*.dae);;PMXファイル(*.pmx)";
+// The import's filter comes from the table of model formats.
+inline const std::u16string kImportFilter = importer::ModelFileFilter();
 inline constexpr std::u16string_view kImportSuffix = u"mqo";
 // Name of the camera row an import into an empty scene creates.
 inline constexpr std::u16string_view kCameraRowName = u"カメラ初期位置";

@@ -45,13 +45,13 @@ struct StorySettings {
 }  // namespace
 
 std::string ModelReadReason(const std::filesystem::path& file,
-                            const importer::ModelReadResult& read) {
+                            const importer::ModelReadResult& result) {
   std::error_code ec;
-  if (read.status == importer::ModelReadStatus::CannotOpen &&
+  if (result.status == importer::ModelReadStatus::CannotOpen &&
       !std::filesystem::exists(file, ec)) {
     return "no such file";
   }
-  return importer::ModelReadText(read);
+  return importer::ModelReadText(result);
 }
 
 bool HasDocumentExtension(const std::filesystem::path& path) {

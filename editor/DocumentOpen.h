@@ -48,9 +48,10 @@ std::filesystem::path ModelFilePath(const std::filesystem::path& documentFolder,
                                     std::u16string_view entry);
 
 // Why the model file at file was not read, for the message that names it: "no such file" when it
-// is not there, else the read's own words (ModelReadText).
+// is not there, else the read's cause in words with its reason (the reader's own words, the
+// budget it passed, the signal that ended it).
 std::string ModelReadReason(const std::filesystem::path& file,
-                            const importer::ModelReadResult& read);
+                            const importer::ModelReadResult& result);
 
 // Rebuilds the sound bank: the old bank is destroyed first, then a new editor bank reads every
 // WAV file of documentFolder/soundFolder through the output openOutput opens.

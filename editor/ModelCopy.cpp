@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "import/ModelFormats.h"
-#include "import/SceneFileReader.h"
+#include "import/ReaderProcess.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 
@@ -112,7 +112,8 @@ bool IsInside(const fs::path& file, const fs::path& folder) {
 }
 
 std::vector<std::string> ModelTextureNames(const fs::path& modelFile) {
-  if (importer::IsSceneFileName(modelFile)) return importer::SceneFileCompanions(modelFile);
+  // A scene file's companions are found by the reader process: Assimp never runs in the editor.
+  if (importer::IsSceneFileName(modelFile)) return importer::ReadSceneCompanions(modelFile);
   std::vector<std::string> names;
   std::ifstream in(modelFile, std::ios::binary);
   if (!in) return names;

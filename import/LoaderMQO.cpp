@@ -12,8 +12,6 @@
 #include "import/Normals.h"
 #include "import/Numbers.h"
 #include "import/PlainLines.h"
-#include "import/ModelFormats.h"
-#include "import/SceneFileReader.h"
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -127,12 +125,7 @@ bool LoaderMQO::ReadChunks(scene::CModel& model) {
 bool LoaderMQO::FinishModel(scene::CModel& model) {
   // Faces are refused, not repaired: an index outside the vertex list means the file is broken,
   // and nothing after this point may read outside the vertex list.
-  const auto vertexCount = static_cast<std::int64_t>(model.m_vertices.size());
-  for (const auto& face : model.m_faces) {
-    for (const std::int32_t index : face.m_indices) {
-      if (index < 0 || index >= vertexCount) return false;
-    }
-  }
+  if (!FaceIndicesInRange(model)) return false;
   ComputeNormals(model);
   return !gpu::Failed(BuildDrawLists(model, scene_.m_device.get()));
 }
@@ -488,9 +481,18 @@ std::string_view LoadResultText(int code) {
   }
 }
 
-int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
-                        scene::CModel& model, std::string* reason) {
-  if (IsSceneFileName(platform::NativePath(path))) return ReadSceneFile(scene, path, model, reason);
+bool FaceIndicesInRange(const scene::CModel& model) {
+  const auto vertexCount = static_cast<std::int64_t>(model.m_vertices.size());
+  for (const auto& face : model.m_faces) {
+    for (const std::int32_t index : face.m_indices) {
+      if (index < 0 || index >= vertexCount) return false;
+    }
+  }
+  return true;
+}
+
+int ReadMqoFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
+                bool finish) {
   const std::filesystem::path file = FindFileIgnoringCase(platform::NativePath(path));
   // Only regular files: opening a pipe or a device would wait on it, or read without end.
   if (!IsRegularFile(file)) return kLoadCannotOpen;
@@ -500,11 +502,8 @@ int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
   const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
   const std::filesystem::path folder = ec ? file.parent_path() : absolute.parent_path();
   LoaderMQO loader(scene, stream.get(), platform::FromUtf8(folder.string()));
+  loader.SetFinishModel(finish);
   return loader.Load(path, model);
-}
-
-bool ReadModelFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model) {
-  return ReadModelFileResult(scene, path, model) == kLoadOk;
 }
 
 }  // namespace importer

@@ -1,7 +1,7 @@
 #pragma once
 // The MQO text model reader, with the bone-animation extension of `.mrba` files.
 //
-// ReadModelFile reads one model file into a CModel of the scene: the model's materials are
+// LoaderMQO reads one model file into a CModel of the scene: the model's materials are
 // appended to the scene's material list (faces name them by scene-wide index), textures are
 // decoded and uploaded as they are named, and at the end the model's normals and draw lists are
 // built on the scene's device. What was read before a failure stays in the model and the scene;
@@ -17,29 +17,31 @@
 
 namespace importer {
 
-// Result codes of LoaderMQO::Load and ReadModelFileResult.
+// Result codes of LoaderMQO::Load and ReadMqoFile, and of the conversion of the scene formats.
 inline constexpr int kLoadOk = 0;
 inline constexpr int kLoadMalformed = -1;     // a malformed chunk or a failing sub-step
 inline constexpr int kLoadEndOfFile = -2;     // the input ended inside a chunk
 inline constexpr int kLoadNotMqo = -3;        // the first line is not a Metasequoia document
 inline constexpr int kLoadBadFormat = -4;     // unsupported format line or version
-inline constexpr int kLoadCannotOpen = -5;    // the file could not be opened (ReadModelFileResult)
+inline constexpr int kLoadCannotOpen = -5;    // the file could not be opened (ReadMqoFile)
 inline constexpr int kLoadSceneUnreadable = -6;  // Assimp could not read the scene file
 inline constexpr int kLoadTooLarge = -7;      // the scene file goes beyond the reader's limits
 
 // Why a read ended, in words for a message: the reason of a result code other than kLoadOk.
 std::string_view LoadResultText(int code);
 
-// Reads the model file at path (either separator) into model: MQO text models (.mqo, .mrba) here,
-// the scene formats (glTF, VRM, FBX, OBJ, Collada, PMX) through ReadSceneFile. Texture names
-// resolve against the model file's folder; the process's current directory is neither used nor
-// changed. Returns true only when the whole file was read and the draw lists were built.
-bool ReadModelFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model);
+// Reads the MQO text model at path (either separator; a name in another letter case finds its
+// file) into model: its materials appended to the scene's list, textures decoded (and created
+// when the scene has a device), and with finish, the normals and draw lists built on the
+// scene's device. Texture names resolve against the model file's folder; the process's current
+// directory is neither used nor changed. Returns the Load code, or kLoadCannotOpen when the file
+// is not a regular file or cannot be opened. What was read before a failure stays in the model
+// and the scene. Model files come in through importer::ReadModel; this is the MQO half of it.
+int ReadMqoFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CModel& model,
+                bool finish = true);
 
-// The same, returning the Load code, or kLoadCannotOpen when the file cannot be opened. For a
-// scene file that cannot be read, reason (when given) receives Assimp's own words.
-int ReadModelFileResult(scene::DOrezErodoz3O& scene, std::u16string_view path,
-                        scene::CModel& model, std::string* reason = nullptr);
+// True when every face's vertex indices lie inside the model's vertex list.
+bool FaceIndicesInRange(const scene::CModel& model);
 
 // One read of one model file.
 class LoaderMQO {

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -25,7 +26,7 @@ bool LoadManipulatorModels(scene::DOrezErodoz3O& scene) {
     manipulator.model->ReleaseGraphics();
     *manipulator.model = scene::CModel{};
     const std::u16string path = platform::FromUtf8((folder / manipulator.file).string());
-    if (!ReadModelFile(scene, path, *manipulator.model)) {
+    if (!ReadModel(scene, path, *manipulator.model).ok()) {
       platform::ShowMessage(manipulator.failure);
       return false;
     }

@@ -39,11 +39,17 @@ enum class ModelReadStatus {
 struct ModelReadResult {
   ModelReadStatus status = ModelReadStatus::Ok;
   std::string reason;  // in words for a message, empty when Ok
+  // The result code of the reader behind the status (the kLoad* codes of the MQO reader and the
+  // conversion), 0 when no reader gave one; kept for the command-line tool's stable output.
+  int code = 0;
   bool ok() const { return status == ModelReadStatus::Ok; }
 };
 
-// Why a read ended, in words for a message: the status's own text, then ": " and the reason when
-// there is one.
+// The status's own text in words ("ok", "crashed", ...), for machine-readable output.
+std::string_view ModelReadStatusName(ModelReadStatus status);
+
+// Why a read ended, in words for a message: the words of the reader's result code (or, without
+// one, the status's own text), then ": " and the reason when there is one.
 std::string ModelReadText(const ModelReadResult& result);
 
 // The budgets of one read of a file through the reader process. Defaults come from the file's
@@ -70,10 +76,16 @@ struct ModelData {
   // True when every face corner already carries the file's own normal (and every face its
   // normal): the facet rule then decides nothing, and FinishModel keeps them.
   bool fileNormals = false;
+  // Messages the read gave about the file that did not stop it (a texture outside the model's
+  // folder): FinishModel shows them, on the device's thread.
+  std::vector<std::u16string> messages;
 };
 
 // Reads the model file at path (either separator; a symbolic link is followed) into data.
-// Off the device's thread is fine. control may be null.
+// Off the device's thread is fine. control may be null. The scene formats (by extension, see
+// ModelFormats.h) go to the reader process; every other file is read as MQO text here, whatever
+// its extension (the camera and manipulator models are .mrmqo files). A file that is not a
+// regular file is refused (CannotOpen) before any reader starts.
 ModelReadResult ReadModelData(std::u16string_view path, ModelData& data,
                               ModelReadControl* control = nullptr);
 

@@ -45,6 +45,9 @@ struct SceneFileLimits {
   // material.
   std::uint64_t pmxMaterialBones = 1'000'000;
   std::uint64_t imageBytes = 1ull << 30;  // decoded pixels of all the file's images together
+  // The work of the normals: over all vertices, the faces at the vertex squared (each corner
+  // there looks at every face there). A fan of a million triangles round one vertex passes it.
+  std::uint64_t normalPairs = 2'000'000'000;
   // The memory this read may claim, in bytes: the estimates of what the model, Assimp's copy of
   // a PMX file and the decoded images take are held against it. 0: only the limits above.
   std::uint64_t memoryBytes = 0;

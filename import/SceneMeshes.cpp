@@ -54,8 +54,28 @@ std::int32_t BoneOf(SceneConversion& c, const aiBone& bone, const Matrix& meshGl
   return index;
 }
 
-void ReadMesh(SceneConversion& c, const aiMesh& mesh, const Matrix& global,
+// Where a mesh's vertices stand before any animation: for a skinned mesh, the pose it was modelled
+// in, where its skeleton binds it (its first bone's node at rest times that bone's offset), so
+// that a model drawn without an animation (every bone matrix the identity) shows that pose. For
+// most formats that is the mesh's own node; a glTF skin binds its mesh wherever its joints are,
+// whatever the mesh's node says (a skeleton scaled from centimetres, a mesh node left as it was).
+// An unskinned mesh, or one whose bind cannot be inverted: its node.
+Matrix Placement(const SceneConversion& c, const aiMesh& mesh, const Matrix& global) {
+  for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+    const aiBone* bone = mesh.mBones[b];
+    if (bone == nullptr) continue;
+    const auto node = c.nodeIndex.find(bone->mName.C_Str());
+    if (node == c.nodeIndex.end()) continue;
+    const Matrix bind = c.restGlobals[node->second] * bone->mOffsetMatrix;
+    if (Finite(bind) && bind.Determinant() != 0.0f && Finite(Matrix(bind).Inverse())) return bind;
+    break;
+  }
+  return global;
+}
+
+void ReadMesh(SceneConversion& c, const aiMesh& mesh, const Matrix& node,
               scene::CModel& model) {
+  const Matrix global = Placement(c, mesh, node);
   const Matrix place = c.convert * global;
   aiMatrix3x3 normalMatrix(place);
   normalMatrix.Inverse().Transpose();
@@ -183,6 +203,16 @@ void ReadMeshes(SceneConversion& c, scene::CModel& model) {
       ReadMesh(c, *c.file.mMeshes[m], c.restGlobals[n], model);
     }
   }
+
+  // The normals, wherever they are made, look at every pair of faces meeting at a vertex.
+  std::vector<std::uint32_t> faces(model.m_vertices.size(), 0);
+  for (const auto& face : model.m_faces) {
+    for (const std::int32_t v : face.m_indices) ++faces[static_cast<std::size_t>(v)];
+  }
+  std::uint64_t pairs = 0;
+  for (const std::uint32_t f : faces) pairs += std::uint64_t{f} * f;
+  CheckLimit("faces meeting at a vertex, squared and summed over the vertices", pairs,
+             c.limits.normalPairs);
 }
 
 void FileNormals(scene::CModel& model, const std::vector<scene::Float3>& normals) {

@@ -59,17 +59,18 @@ if(TARGET varirer-cli)
   install(FILES ${VARIRER_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# AppStream metadata of both programs.
-foreach(program editor player)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/varirer-${program}.metainfo.xml
-                 ${CMAKE_BINARY_DIR}/metainfo/varirer-${program}.metainfo.xml @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/metainfo/varirer-${program}.metainfo.xml
+# AppStream metadata of both programs, each file named for its component.
+foreach(component example.varirer.Editor example.varirer.Player)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${component}.metainfo.xml
+                 ${CMAKE_BINARY_DIR}/metainfo/${component}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/metainfo/${component}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endforeach()
 
-# The copyright and change log every Debian package carries.
-set(VARIRER_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.Debian)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian ${VARIRER_CHANGELOG} @ONLY)
+# The copyright and change log every Debian package carries (the change log of a package made here
+# from its own source is plain changelog).
+set(VARIRER_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${VARIRER_CHANGELOG} @ONLY)
 add_custom_command(
   OUTPUT ${VARIRER_CHANGELOG}.gz
   COMMAND gzip -9nkf ${VARIRER_CHANGELOG}
@@ -85,20 +86,27 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Varirer maintainers <maintainers@varirer.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor and player of 3D speech-balloon comics")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Varirer makes comic stories of 3D models and speech balloons: models imported from MQO,
-glTF, VRM, FBX, OBJ, Collada and PMX files are keyed frame by frame on a timeline whose
-first row is the camera, and balloons get their lines, questions and check boxes.
-A story ships as a package that Player plays in one of six interaction modes, as a page
-for web browsers, as Java array text or as a video. varirer-cli does the same from
-scripts.")
+  "Varirer makes comic stories of 3D models and speech balloons: models
+imported from MQO, glTF, VRM, FBX, OBJ, Collada and PMX files are keyed
+frame by frame on a timeline whose first row is the camera, and balloons
+get their lines, questions and check boxes. A story ships as a package
+that Player plays in one of six interaction modes, as a page for web
+browsers, as Java array text or as a video. varirer-cli does the same
+from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VARIRER_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Besides the libraries the programs name (worked out by dpkg-shlibdeps): OpenGL and EGL, which
+# libepoxy opens at run time, OpenAL, which the sound bank opens at run time, and Qt's platform
+# plugins, without which no window opens.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1, libopenal1, qt6-qpa-plugins")
 # Sounds of other formats and video go through ffmpeg; balloons need a Japanese font; addresses in
-# balloons open in the desktop's browser.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, fonts-noto-cjk, xdg-utils")
+# balloons open in the desktop's browser; Mesa draws where there is no other driver; Qt's own
+# buttons and dialogs speak Japanese with its translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "ffmpeg, fonts-noto-cjk, xdg-utils, libegl-mesa0, libgl1-mesa-dri, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -13,6 +13,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/PieceWork.h"
+#include "scene/FormatVersion.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the archive copies little-endian values straight from memory");
@@ -374,6 +375,10 @@ void CArchive::Io(std::u16string& value) {
     value = platform::FromCp932(
         std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(bytes)));
   }
+}
+
+bool CArchive::VersionAtLeast(float threshold) const {
+  return (pinned_ ? pinnedVersion_ : FormatVersion()) >= threshold;
 }
 
 }  // namespace scene

@@ -132,6 +132,16 @@ class CArchive {
     if (modelRead_) modelRead_(index);
   }
 
+  // Loading: read the items as the writers of the given format version write them, whatever the
+  // version of the file opened last (the reply of the model reader is read so, on any thread).
+  void PinFormatVersion(float version) {
+    pinned_ = true;
+    pinnedVersion_ = version;
+  }
+  // True when the version the items are read as is at least threshold: the pinned one, else the
+  // process-wide one.
+  bool VersionAtLeast(float threshold) const;
+
   std::size_t Offset() const { return storing_ ? buffer_.size() : windowStart_ + pos_; }
   std::size_t Remaining() const { return storing_ ? 0 : total_ - Offset(); }
 
@@ -170,6 +180,8 @@ class CArchive {
   int fd_ = -1;            // the file streamed, or -1 when everything is in memory
   std::string path_;       // for messages
   ModelRead modelRead_;
+  bool pinned_ = false;
+  float pinnedVersion_ = 0;
 };
 
 }  // namespace scene

@@ -182,7 +182,7 @@ void CModel::Serialize(CArchive& ar) {
   ar.IoCount(m_animationMaterials, kMinInt32);
   for (auto& list : m_animationMaterials) IoInts(ar, list);
   ar.Io(m_firstMaterial);
-  if (ar.IsStoring() || VersionAtLeast(0.91f)) {
+  if (ar.IsStoring() || ar.VersionAtLeast(0.91f)) {
     IoInts(ar, m_vertexPairBones);
     IoFloat4s(ar, m_vertexWeights);
   }

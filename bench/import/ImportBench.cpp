@@ -34,6 +34,7 @@
 
 #include "gpu/headless/HeadlessDevice.h"
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 
 namespace {
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
     scene::DOrezErodoz3O scene;
     scene.m_device = std::make_shared<gpu::HeadlessDevice>();
     scene::CModel model;
-    if (!importer::ReadModelFile(scene, mqoPath, model) || model.m_drawGroups.size() != 1) {
+    if (!importer::ReadModel(scene, mqoPath, model).ok() || model.m_drawGroups.size() != 1) {
       Die("the full MQO read failed");
     }
   }, runs);
@@ -216,8 +217,8 @@ int main(int argc, char** argv) {
     std::printf("%-44s %8.1f %8.0f %8.1f %8.0f %10.0f\n", name, mb, t.cpu * 1000, mb / t.cpu,
                 t.wall * 1000, t.first * 1000);
   };
-  row("MQO ReadModelFile, text only", mqoMB, bare);
-  row("MQO ReadModelFile, normals and draw lists", mqoMB, full);
+  row("MQO LoaderMQO, text only", mqoMB, bare);
+  row("MQO ReadModel, normals and draw lists", mqoMB, full);
   row("OBJ tinyobjloader LoadObj", objMB, tiny);
   row("OBJ Assimp ReadFile (no post-processing)", objMB, assimp);
   row("OBJ Assimp ReadFile (smooth normals, triangles)", objMB, assimpSmooth);

@@ -1,17 +1,25 @@
 // Scene-file import speed: one binary glTF of 1,000,000 triangles (a torus of 1000 × 500 cells
-// with normals and texture coordinates), read by our whole import (Assimp's read, then the model,
-// its normals and draw lists on the headless device) beside Assimp's own ReadFile of it with the
-// same post-processing. Goal: our import within 1.3 times Assimp's read.
+// with normals and texture coordinates), read by Assimp's own ReadFile with the same
+// post-processing our import asks for, by the conversion in this process (ReadSceneFile: the
+// model, its normals and draw lists on the headless device), and through the guarded reader
+// process (ReadModelData: process start, conversion, the answer through the pipe and its parse;
+// then ReadModel, which also finishes the model). Goal: the guarded read within 1.3 times
+// Assimp's read.
 //
 //   scene_import_bench [DATA_FOLDER] [RUNS]
 //
-// Defaults: the system's temporary folder, 3 runs. The best run counts; times are the process's
-// CPU time (the machine may be shared), wall-clock times beside them.
+// Defaults: the system's temporary folder, 3 runs. The best run counts; times are CPU time (the
+// machine may be shared) of this process and the reader processes it waited for, wall-clock
+// times beside them. Peak memory is measured once per way in a process of its own: its peak
+// resident size and, for the guarded read, the reader's.
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +37,7 @@
 
 #include "gpu/headless/HeadlessDevice.h"
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "import/SceneFileReader.h"
 #include "platform/Encoding.h"
 #include "scene/DOrezErodoz3O.h"
@@ -38,10 +47,46 @@ namespace {
 constexpr int kAround = 1000, kAcross = 500;  // cells: 1000 × 500 × 2 = 1,000,000 triangles
 constexpr double kPi = 3.14159265358979323846;
 
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// CPU time of this process and of the children it has waited for (the reader processes).
 double CpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 + Seconds(children.ru_utime) +
+         Seconds(children.ru_stime);
+}
+
+// Peak resident sizes in MB of one run in a process of its own, and of the children it waited
+// for.
+struct Peak {
+  double self = 0, children = 0;
+};
+
+Peak PeakOf(const std::function<void()>& run) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    run();
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const Peak peak{self.ru_maxrss / 1024.0, children.ru_maxrss / 1024.0};
+    [[maybe_unused]] auto written = write(fds[1], &peak, sizeof peak);
+    _exit(0);
+  }
+  close(fds[1]);
+  Peak peak;
+  [[maybe_unused]] auto got = read(fds[0], &peak, sizeof peak);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return peak;
 }
 
 struct Timing {
@@ -144,13 +189,55 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder =
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  // Large blocks from the heap rather than from fresh mappings, and freed memory kept, for both.
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, -1);
   const std::filesystem::path file = folder / "varirer-bench-torus.glb";
   WriteTorus(file);
   const double mb = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
 
+  const auto inProcess = [&] {
+    scene::DOrezErodoz3O scene;
+    scene.m_device = std::make_shared<gpu::HeadlessDevice>();
+    scene.m_models.emplace_back();
+    std::string reason;
+    const int result = importer::ReadSceneFile(scene, platform::FromUtf8(file.string()),
+                                               scene.m_models.back(), &reason);
+    if (result != importer::kLoadOk || scene.m_models.back().m_faces.size() != 1000000) {
+      Die(("our import failed: " + reason).c_str());
+    }
+  };
+  const auto guarded = [&] {
+    importer::ModelData data;
+    const importer::ModelReadResult result =
+        importer::ReadModelData(platform::FromUtf8(file.string()), data);
+    if (!result.ok() || data.model.m_faces.size() != 1000000) {
+      Die(("the guarded read failed: " + importer::ModelReadText(result)).c_str());
+    }
+  };
+  const auto guardedWhole = [&] {
+    scene::DOrezErodoz3O scene;
+    scene.m_device = std::make_shared<gpu::HeadlessDevice>();
+    scene.m_models.emplace_back();
+    const importer::ModelReadResult result =
+        importer::ReadModel(scene, platform::FromUtf8(file.string()), scene.m_models.back());
+    if (!result.ok() || scene.m_models.back().m_faces.size() != 1000000) {
+      Die(("the guarded import failed: " + importer::ModelReadText(result)).c_str());
+    }
+  };
+  const auto assimpRead = [&] {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(file.string(), importer::ScenePostProcessing());
+    if (scene == nullptr || scene->mNumMeshes != 1) Die("Assimp's read failed");
+  };
+  // Peaks first, each in a process of its own forked while this one is still small (a program
+  // started from a large process is charged that process's size at its start).
+  const Peak assimpPeak = PeakOf(assimpRead);
+  const Peak oursPeak = PeakOf(inProcess);
+  const Peak readerPeak = PeakOf(guarded);
+  const Peak readerWholePeak = PeakOf(guardedWhole);
+
+  // Large blocks from the heap rather than from fresh mappings, and freed memory kept, for the
+  // reads in this process (the reader process sets the same for itself).
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const Timing assimp = Best(
       [&] {
         Assimp::Importer importer;
@@ -160,27 +247,23 @@ int main(int argc, char** argv) {
         }
       },
       runs);
-  const Timing ours = Best(
-      [&] {
-        scene::DOrezErodoz3O scene;
-        scene.m_device = std::make_shared<gpu::HeadlessDevice>();
-        scene.m_models.emplace_back();
-        std::string reason;
-        const int result = importer::ReadSceneFile(scene, platform::FromUtf8(file.string()),
-                                                   scene.m_models.back(), &reason);
-        if (result != importer::kLoadOk || scene.m_models.back().m_faces.size() != 1000000) {
-          Die(("our import failed: " + reason).c_str());
-        }
-      },
-      runs);
-
-  std::printf("glTF of 1,000,000 triangles (%.1f MB), best of %d runs, CPU seconds (wall):\n", mb,
-              runs);
-  std::printf("  Assimp ReadFile (joined vertices, validated)   %7.3f s (%7.3f)\n", assimp.cpu,
-              assimp.wall);
-  std::printf("  ReadSceneFile (model, normals, draw lists)    %7.3f s (%7.3f)\n", ours.cpu,
-              ours.wall);
-  std::printf("  ours / Assimp's read  %.2f   (goal: within 1.30)\n", ours.cpu / assimp.cpu);
+  const Timing ours = Best(inProcess, runs);
+  const Timing reader = Best(guarded, runs);
+  const Timing readerWhole = Best(guardedWhole, runs);
+  std::printf("glTF of 1,000,000 triangles (%.1f MB), best of %d runs, CPU seconds (wall), "
+              "peak resident MB:\n", mb, runs);
+  std::printf("  Assimp ReadFile (joined vertices, validated)   %7.3f s (%7.3f)  %7.0f MB\n",
+              assimp.cpu, assimp.wall, assimpPeak.self);
+  std::printf("  ReadSceneFile in this process                  %7.3f s (%7.3f)  %7.0f MB\n",
+              ours.cpu, ours.wall, oursPeak.self);
+  std::printf("  ReadModelData through the reader process       %7.3f s (%7.3f)  %7.0f MB, "
+              "reader %.0f MB\n", reader.cpu, reader.wall, readerPeak.self, readerPeak.children);
+  std::printf("  ReadModel through the reader, model finished   %7.3f s (%7.3f)  %7.0f MB, "
+              "reader %.0f MB\n", readerWhole.cpu, readerWhole.wall, readerWholePeak.self,
+              readerWholePeak.children);
+  std::printf("  in this process / Assimp's read  %.2f\n", ours.cpu / assimp.cpu);
+  std::printf("  guarded read / Assimp's read     %.2f CPU, %.2f wall   (goal: within 1.30)\n",
+              reader.cpu / assimp.cpu, reader.wall / assimp.wall);
   std::filesystem::remove(file);
   return 0;
 }

@@ -15,7 +15,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
 #include "import/DrawLists.h"
-#include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "import/Normals.h"
 #include "platform/Encoding.h"
 #include "scene/RowRoles.h"
@@ -77,7 +77,7 @@ class LightingTest : public enginetest::GlTest {
   // white with diffuse 1 and no ambient, emissive or specular light.
   void AddCube(scene::Float3 rotation) {
     scene::CModel cube;
-    ASSERT_TRUE(importer::ReadModelFile(scene_, platform::FromUtf8(CubeFile()), cube));
+    ASSERT_TRUE(importer::ReadModel(scene_, platform::FromUtf8(CubeFile()), cube).ok());
     scene::CMaterial& material = scene_.m_materials.at(static_cast<std::size_t>(cube.m_firstMaterial));
     material.m_color = {1, 1, 1, 1};
     material.m_diffuse = 1;
@@ -137,8 +137,8 @@ TEST_F(LightingTest, FaceLookingAtTheCameraIsFullyLitInThePlayer) {
 TEST_F(LightingTest, BalloonAndOverlayPassesAreLitByTheSameLight) {
   MakeRenderer(engine::ProgramKind::Editor);
   AddCameraRow(scene_, rows_);
-  const auto diffuseOnly = [this](const std::u16string& name) {
-    const std::int32_t m = enginetest::AddFlatMaterial(scene_, {255, 255, 255}, name);
+  const auto diffuseOnly = [this](std::u16string_view name) {
+    const std::int32_t m = enginetest::AddFlatMaterial(scene_, {255, 255, 255}, std::u16string(name));
     scene_.m_materials[static_cast<std::size_t>(m)].m_diffuse = 1;
     scene_.m_materials[static_cast<std::size_t>(m)].m_emissive = 0;
     return m;

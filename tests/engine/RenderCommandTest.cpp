@@ -9,7 +9,7 @@
 
 #include "gpu/egl/EglContext.h"
 #include "gpu/headless/HeadlessDevice.h"
-#include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "scene/Document.h"
 #include "tests/support/RunProgram.h"
@@ -128,11 +128,12 @@ TEST_F(RenderCommandTest, DrawsAPackageAsThePlayer) {
   scene::LoadDocumentFile(Document(), scene, rows, nullptr);
   scene.m_device = std::make_shared<gpu::HeadlessDevice>();
   scene.m_models.resize(2);
-  ASSERT_TRUE(importer::ReadModelFile(
+  ASSERT_TRUE(importer::ReadModel(
       scene, platform::FromUtf8(std::string(VARIRER_SOURCE_DIR) + "/DoNotTouch/Camera.mrmqo"),
-      scene.m_models[0]));
-  ASSERT_TRUE(importer::ReadModelFile(
-      scene, platform::FromUtf8((folder_ / "Models" / "Balloon.mqo").string()), scene.m_models[1]));
+      scene.m_models[0]).ok());
+  ASSERT_TRUE(importer::ReadModel(
+      scene, platform::FromUtf8((folder_ / "Models" / "Balloon.mqo").string()), scene.m_models[1])
+                  .ok());
   scene.m_fileKind = u"mrpak";
   const fs::path package = folder_ / "Main.mrpak";
   scene::SaveDocumentFile(package, scene, rows, nullptr);

@@ -6,7 +6,7 @@
 #include "engine/camera/Picking.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
-#include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "engine/render/CRenderer.h"
 #include "import/DrawLists.h"
@@ -171,7 +171,7 @@ TEST_F(RenderFrameTest, ManipulatorIsDrawnOverTheSelectedUnlockedModel) {
                              {&scene_.m_rotateModel, "Rotate.mrmqo"},
                              {&scene_.m_scaleModel, "Scale.mrmqo"},
                              {&scene_.m_axisModel, "Axis.mrmqo"}}) {
-    ASSERT_TRUE(importer::ReadModelFile(scene_, platform::FromUtf8(folder + file), *model));
+    ASSERT_TRUE(importer::ReadModel(scene_, platform::FromUtf8(folder + file), *model).ok());
   }
   AddCameraRow(scene_, rows_);
   // Off the world axes, seen by the free camera from its reset place (turned 20 and 315

@@ -12,7 +12,7 @@
 #include "export/StoryScript.h"
 #include "export/WebPackage.h"
 #include "gpu/headless/HeadlessDevice.h"
-#include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "tests/export/ExportFixture.h"
 
@@ -161,7 +161,9 @@ TEST(ExportFaults, ToonNamesAreDecodedBeforeTheyAreConfinedAndCopied) {
   Story story;
   story.scene.m_device = std::make_shared<gpu::HeadlessDevice>();
   scene::CModel& read = story.AddRow(u"Toon");
-  ASSERT_TRUE(importer::ReadModelFile(story.scene, platform::FromUtf8((models / "toon.mqo").string()), read));
+  ASSERT_TRUE(importer::ReadModel(story.scene, platform::FromUtf8((models / "toon.mqo").string()),
+                                  read)
+                  .ok());
   ASSERT_EQ(story.scene.m_materials.size(), 2u);
   EXPECT_EQ(story.scene.m_materials[0].m_toonTexture, u"toon\\表.png");
   EXPECT_EQ(story.scene.m_materials[1].m_toonTexture, u"..\\表.png");

@@ -40,7 +40,7 @@ TEST(FindFileIgnoringCase, TakesTheOneEntryWhoseNameMatchesWithoutCase) {
   }
 }
 
-TEST(ReadModelFile, FindsModelAndTextureNamedInAnotherCase) {
+TEST(ReadModel, FindsModelAndTextureNamedInAnotherCase) {
   test::TempDir dir;
   dir.Write("tex.png", test::MakePng(1, 1, 2, 8, {10, 20, 30}));
   dir.Write("model.mqo", kModel);
@@ -55,7 +55,7 @@ TEST(ReadModelFile, FindsModelAndTextureNamedInAnotherCase) {
   EXPECT_EQ(material.m_pixels->at(0), 10);
 }
 
-TEST(ReadModelFile, RefusesPipesAndFoldersWithoutWaiting) {
+TEST(ReadModel, RefusesPipesAndFoldersWithoutWaiting) {
   test::TempDir dir;
   const auto pipe = dir.path() / "pipe.mqo";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -242,6 +242,21 @@ TEST(ConvertSceneFile, ALargePolygonBecomesAStripWhoseNormalsTakeLinearMemory) {
   Converted refused = Convert(file, faces);
   EXPECT_EQ(refused.result, kLoadTooLarge);
   EXPECT_EQ(refused.reason, "faces after triangulation 19998 passes the limit of 10000");
+
+  // A fan of triangles written as such still meets at one vertex: its normals' work is counted.
+  std::string fan = "v 0 0 0\n";
+  for (int i = 0; i <= 2000; ++i) fan += "v " + std::to_string(std::cos(i * 0.003)) + " " +
+                                         std::to_string(std::sin(i * 0.003)) + " 0\n";
+  for (int i = 2; i <= 2001; ++i) {
+    fan += "f 1 " + std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+  }
+  SceneFileLimits pairs;
+  pairs.normalPairs = 1'000'000;
+  refused = Convert(dir.Write("fan.obj", fan), pairs);
+  EXPECT_EQ(refused.result, kLoadTooLarge);
+  EXPECT_EQ(refused.reason,
+            "faces meeting at a vertex, squared and summed over the vertices 4007998 passes the "
+            "limit of 1000000");
 }
 
 TEST(ConvertSceneFile, APmxOfManyMaterialsAndBonesIsRefusedBeforeAssimpReadsIt) {
@@ -323,6 +338,57 @@ TEST(ConvertSceneFile, AModelLinkedIntoTheFolderIsReadBesideTheFileItNames) {
   EXPECT_EQ(hero.data.model.m_name, u"hero");
   EXPECT_EQ(hero.data.model.m_vertices.size(), 20u);
   EXPECT_EQ(SceneFileCompanions(link), std::vector<std::string>{"arm.bin"});
+}
+
+// A triangle modelled in centimetres (corners at 0 and 100 cm) skinned to one joint under a
+// skeleton scaled to metres; its mesh node is left unscaled, as glTF skins ignore it.
+std::string CentimetreTriangleGltf() {
+  std::string bin;
+  auto put = [&](std::initializer_list<float> values) {
+    for (const float v : values) bin.append(reinterpret_cast<const char*>(&v), 4);
+  };
+  put({0, 0, 0, 100, 0, 0, 0, 100, 0});                          // positions, 36 bytes
+  bin.append(12, '\0');                                          // joints, 12 bytes
+  put({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});                     // weights, 48 bytes
+  put({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});         // inverse bind, 64 bytes
+  std::string base64;
+  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < bin.size(); i += 3) {
+    const auto b = [&](std::size_t k) {
+      return k < bin.size() ? static_cast<unsigned char>(bin[k]) : 0u;
+    };
+    const unsigned triple = (b(i) << 16) | (b(i + 1) << 8) | b(i + 2);
+    const std::size_t present = std::min<std::size_t>(3, bin.size() - i);
+    for (std::size_t k = 0; k < 4; ++k) {
+      base64 += k <= present ? digits[(triple >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],
+"nodes":[{"name":"Body","mesh":0,"skin":0},{"name":"Armature","scale":[0.01,0.01,0.01],"children":[2]},
+{"name":"Root"}],
+"skins":[{"joints":[2],"inverseBindMatrices":3}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2}}]}],
+"accessors":[
+{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[100,100,0]},
+{"bufferView":1,"componentType":5121,"count":3,"type":"VEC4"},
+{"bufferView":2,"componentType":5126,"count":3,"type":"VEC4"},
+{"bufferView":3,"componentType":5126,"count":1,"type":"MAT4"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12},
+{"buffer":0,"byteOffset":48,"byteLength":48},{"buffer":0,"byteOffset":96,"byteLength":64}],
+"buffers":[{"byteLength":160,"uri":"data:application/octet-stream;base64,)" +
+         base64 + R"("}]})";
+}
+
+TEST(ConvertSceneFile, ASkinnedMeshStandsWhereItsSkeletonBindsIt) {
+  test::TempDir dir;
+  Converted triangle = Convert(dir.Write("triangle.gltf", CentimetreTriangleGltf()));
+  ASSERT_EQ(triangle.result, kLoadOk) << triangle.reason;
+  // 100 cm is 1 m: 150 units, drawn so with every bone matrix the identity (no animation).
+  const auto& vertices = triangle.data.model.m_vertices;
+  ASSERT_EQ(vertices.size(), 3u);
+  float top = 0;
+  for (const auto& v : vertices) top = std::max(top, v.y);
+  EXPECT_NEAR(top, kModelUnitsPerMetre, 1e-3f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 
 namespace importer {
@@ -46,9 +47,9 @@ TEST(LoaderMQO, AnEmptyModelReadsWithItsNameFromThePath) {
   std::string backslashed = (dir.path() / "sub" / "My.Model.mqo").string();
   for (auto& c : backslashed) c = c == '/' ? '\\' : c;
   auto again = test::NewScene();
-  EXPECT_TRUE(ReadModelFile(*again.scene, platform::FromUtf8(backslashed), again.model()));
-  EXPECT_EQ(ReadModelFileResult(*again.scene, u"/no/such/file.mqo", again.model()),
-            kLoadCannotOpen);
+  EXPECT_TRUE(ReadModel(*again.scene, platform::FromUtf8(backslashed), again.model()).ok());
+  EXPECT_EQ(ReadModel(*again.scene, u"/no/such/file.mqo", again.model()).status,
+            ModelReadStatus::CannotOpen);
 }
 
 TEST(LoaderMQO, ReadsMaterialAttributes) {
@@ -185,10 +186,24 @@ TEST(LoaderMQO, FailsOnMalformedChunks) {
   for (const auto& c : cases) EXPECT_EQ(ReadText(Text(c.body)).result, c.result) << c.body;
 }
 
-TEST(LoaderMQO, KeepsMaterialsReadBeforeAFailure) {
-  auto loaded = ReadText(Text("Material 1 {\n\t\"a\" col(1 1 1 1)\n}\nObject \"o\" {\n"));
-  EXPECT_EQ(loaded.result, kLoadEndOfFile);
+// The MQO reader itself keeps what it read before a failure; the one way in (ReadModel) leaves
+// the scene as it was.
+TEST(LoaderMQO, KeepsMaterialsReadBeforeAFailureWhileReadModelAddsNone) {
+  test::TempDir dir;
+  const auto file =
+      dir.Write("m.mqo", Text("Material 1 {\n\t\"a\" col(1 1 1 1)\n}\nObject \"o\" {\n"));
+  auto loaded = test::NewScene();
+  EXPECT_EQ(ReadMqoFile(*loaded.scene, platform::FromUtf8(file.string()), loaded.model()),
+            kLoadEndOfFile);
   EXPECT_EQ(loaded.scene->m_materials.size(), 1u);
+
+  auto again = test::NewScene();
+  const ModelReadResult result =
+      ReadModel(*again.scene, platform::FromUtf8(file.string()), again.model());
+  EXPECT_EQ(result.status, ModelReadStatus::Malformed);
+  EXPECT_EQ(result.code, kLoadEndOfFile);
+  EXPECT_EQ(ModelReadText(result), "the file ends inside a chunk");
+  EXPECT_TRUE(again.scene->m_materials.empty());
 }
 
 TEST(LoaderMQO, RefusesFacesOutsideTheVertexList) {

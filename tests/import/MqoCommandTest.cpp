@@ -140,5 +140,24 @@ TEST(MqoCommand, ModelReadsSceneFormatsAndSaysWhyOneCannotBeRead) {
   EXPECT_TRUE(failed["materials"].empty());
 }
 
+// A file that makes Assimp abort ends the reader process, not the command: its output says so.
+TEST(MqoCommand, ModelReportsAReaderThatAborted) {
+  test::TempDir dir;
+  const auto file = dir.Write("abort.gltf", R"({"asset": {"version": "1.0"},
+    "buffers": {"b": {"uri": "data:application/octet-stream;base64,)" + std::string(48, 'A') +
+                                                        R"(", "byteLength": 36}},
+    "bufferViews": {"v": {"buffer": "b", "byteOffset": 0, "byteLength": 36}},
+    "accessors": {"p": {"bufferView": "v", "byteOffset": 0, "componentType": 5126,
+                        "count": 1000, "type": "VEC3"}},
+    "meshes": {"m": {"primitives": [{"attributes": {"POSITION": "p"}, "mode": 4}]}},
+    "nodes": {"n": {"meshes": ["m"]}}, "scenes": {"s": {"nodes": ["n"]}}, "scene": "s"})");
+  const CliRun run = RunCli({"model", file.string()}, dir.path() / "err.txt");
+  EXPECT_EQ(run.status, 0);
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["status"], "crashed");
+  EXPECT_EQ(j["reason"], "crashed with signal 6");
+  EXPECT_EQ(j["faces"], 0);
+}
+
 }  // namespace
 }  // namespace importer

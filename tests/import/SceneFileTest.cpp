@@ -327,13 +327,13 @@ TEST(SceneFileTest, AFileAssimpCannotReadFailsWithItsReasonAndAddsNothing) {
                         Case{"noise.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f", 12)},
                         Case{"empty.fbx", ""}, Case{"text.pmx", "PMX but not really"}}) {
     const fs::path file = dir.Write(c.name, c.bytes);
-    std::string reason;
     LoadedModel loaded = test::NewScene();
     loaded.scene->m_materials.emplace_back();  // a material of an earlier model
-    const int result = ReadModelFileResult(*loaded.scene, platform::FromUtf8(file.string()),
-                                           loaded.model(), &reason);
-    EXPECT_EQ(result, kLoadSceneUnreadable) << c.name;
-    EXPECT_FALSE(reason.empty()) << c.name;
+    const ModelReadResult result =
+        ReadModel(*loaded.scene, platform::FromUtf8(file.string()), loaded.model());
+    EXPECT_EQ(result.status, ModelReadStatus::Unreadable) << c.name;
+    EXPECT_EQ(result.code, kLoadSceneUnreadable) << c.name;
+    EXPECT_FALSE(result.reason.empty()) << c.name;
     EXPECT_EQ(loaded.scene->m_materials.size(), 1u) << c.name;
     EXPECT_TRUE(loaded.model().m_faces.empty()) << c.name;
   }

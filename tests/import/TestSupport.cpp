@@ -7,6 +7,7 @@
 #include <random>
 
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 
@@ -43,8 +44,11 @@ LoadedModel NewScene() {
 }
 
 int ReadInto(LoadedModel& loaded, const std::filesystem::path& file) {
-  loaded.result =
-      ReadModelFileResult(*loaded.scene, platform::FromUtf8(file.string()), loaded.model());
+  // Through the one way in; the result is the reader's own code (the MQO reader's for MQO text).
+  const ModelReadResult read =
+      ReadModel(*loaded.scene, platform::FromUtf8(file.string()), loaded.model());
+  loaded.result = read.ok() ? kLoadOk : read.code != 0 ? read.code : kLoadMalformed;
+  loaded.read = read;
   return loaded.result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gpu/headless/HeadlessDevice.h"
+#include "import/ModelRead.h"
 #include "scene/DOrezErodoz3O.h"
 
 namespace importer::test {
@@ -33,6 +34,7 @@ struct LoadedModel {
   std::unique_ptr<scene::DOrezErodoz3O> scene;
   std::shared_ptr<gpu::HeadlessDevice> device;
   int result = 0;
+  importer::ModelReadResult read;  // the whole result of the read
   scene::CModel& model() { return scene->m_models.back(); }
 };
 

@@ -115,7 +115,7 @@ TEST(CreateTexture, ReportsDeviceFailuresAndKeepsEverythingWithoutADevice) {
   EXPECT_EQ(catcher.messages.size(), 1u);
 }
 
-TEST(ReadModelFile, OpensTexturesBesideTheModelWhateverTheCurrentFolder) {
+TEST(ReadModel, OpensTexturesBesideTheModelWhateverTheCurrentFolder) {
   test::TempDir dir;
   dir.Write("models/sub/a.png", test::MakePng(1, 1, 2, 8, {1, 2, 3}));
   const auto file = dir.Write("models/m.mqo",

@@ -13,6 +13,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/kit/KitFiles.h"
@@ -29,9 +30,9 @@ class KitRenderTest : public enginetest::GlTest {
   // Reads a kit model as the next model, on a row named after the file, keyed at frame 0.
   void AddKitRow(const char* file, scene::Float3 position, scene::Float3 rotation) {
     scene::CModel model;
-    ASSERT_EQ(importer::ReadModelFileResult(
-                  scene_, platform::FromUtf8(kittest::KitPath(file).string()), model),
-              importer::kLoadOk)
+    ASSERT_TRUE(
+        importer::ReadModel(scene_, platform::FromUtf8(kittest::KitPath(file).string()), model)
+            .ok())
         << file;
     scene_.m_models.push_back(std::move(model));
     scene::CTimeLine row;
@@ -119,9 +120,9 @@ TEST_P(KitBalloonTest, ShowsThreeLinesOfTwentyCharactersInsideItsOutline) {
   scene_.m_backColor = 0;  // black around the balloon, unlike its light face
   AddCameraRow(scene_, rows_);
   scene::CModel model;
-  ASSERT_EQ(importer::ReadModelFileResult(
-                scene_, platform::FromUtf8(kittest::KitPath(GetParam()).string()), model),
-            importer::kLoadOk);
+  ASSERT_TRUE(importer::ReadModel(
+                  scene_, platform::FromUtf8(kittest::KitPath(GetParam()).string()), model)
+                  .ok());
   scene_.m_models.push_back(std::move(model));
   scene::CTimeLine row;
   row.m_name = kittest::Title(GetParam());

@@ -41,8 +41,8 @@ check "version of the project" grep -qx '[0-9]*\.[0-9]*\.[0-9]*' <<<"$(field Ver
 check "architecture amd64" test "$(field Architecture)" = amd64
 depends=$(field Depends)
 echo "     Depends: $depends"
-for library in libqt6widgets6 libqt6openglwidgets6 libopenal1 libassimp5 libpango-1.0-0 \
-               libcairo2 libepoxy0 libegl1 libssl3 libstdc++6; do
+for library in libqt6widgets6 libqt6openglwidgets6 qt6-qpa-plugins libopenal1 libassimp5 \
+               libpango-1.0-0 libcairo2 libepoxy0 libegl1 libgl1 libssl3 libstdc++6; do
   check "depends on $library" grep -q "$library" <<<"$depends"
 done
 check "recommends ffmpeg" grep -q ffmpeg <<<"$(field Recommends)"
@@ -50,6 +50,7 @@ check "no chromium anywhere" bash -c "! dpkg-deb --info '$deb' | grep -qi chromi
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for path in ./usr/lib/varirer/Varirer ./usr/lib/varirer/Player ./usr/lib/varirer/varirer-cli \
+            ./usr/lib/varirer/varirer-model-reader \
             ./usr/lib/varirer/Main.mrpak ./usr/lib/varirer/DoNotTouch/CoreShader.glsl \
             ./usr/lib/varirer/kit/Box.mqo ./usr/lib/varirer/Varirer.html \
             ./usr/lib/varirer/Player.html ./usr/lib/varirer/demo/Demo.varirer \
@@ -61,8 +62,8 @@ for path in ./usr/lib/varirer/Varirer ./usr/lib/varirer/Player ./usr/lib/varirer
             ./usr/share/icons/hicolor/256x256/apps/varirer-player.png \
             ./usr/share/icons/hicolor/48x48/mimetypes/application-x-varirer-document.png \
             ./usr/share/icons/hicolor/48x48/mimetypes/application-x-varirer-package.png \
-            ./usr/share/metainfo/varirer-editor.metainfo.xml \
-            ./usr/share/metainfo/varirer-player.metainfo.xml \
+            ./usr/share/metainfo/example.varirer.Editor.metainfo.xml \
+            ./usr/share/metainfo/example.varirer.Player.metainfo.xml \
             ./usr/share/man/man1/varirer-cli.1.gz ./usr/share/doc/varirer/copyright; do
   check "holds $path" grep -qx -- "$path" <<<"$contents"
 done
@@ -105,8 +106,8 @@ check "desktop files are valid" desktop-file-validate \
   "$root/usr/share/applications/varirer-editor.desktop" \
   "$root/usr/share/applications/varirer-player.desktop"
 check "AppStream metadata is valid" appstreamcli validate --no-net \
-  "$root/usr/share/metainfo/varirer-editor.metainfo.xml" \
-  "$root/usr/share/metainfo/varirer-player.metainfo.xml"
+  "$root/usr/share/metainfo/example.varirer.Editor.metainfo.xml" \
+  "$root/usr/share/metainfo/example.varirer.Player.metainfo.xml"
 check "lintian finds no error" lintian --fail-on error --suppress-tags-from-file /dev/null "$deb"
 
 if [ "$failures" -ne 0 ]; then

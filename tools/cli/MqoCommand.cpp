@@ -12,6 +12,7 @@
 
 #include "gpu/headless/HeadlessDevice.h"
 #include "import/LoaderMQO.h"
+#include "import/ModelRead.h"
 #include "platform/Encoding.h"
 #include "scene/DOrezErodoz3O.h"
 #include "tools/cli/Commands.h"
@@ -94,12 +95,38 @@ ordered_json DrawDataJson(const scene::CDrawGroup& group) {
   return data;
 }
 
-ordered_json ModelJson(const scene::DOrezErodoz3O& scene, const scene::CModel& model, int result,
-                       const std::string& reason, bool full) {
+// The result code of the output: the reader's own code where it gave one, else a code for each
+// cause no reader gives.
+int ResultCode(const importer::ModelReadResult& result) {
+  if (result.ok()) return importer::kLoadOk;
+  if (result.code != 0) return result.code;
+  switch (result.status) {
+    case importer::ModelReadStatus::CannotOpen:
+      return importer::kLoadCannotOpen;
+    case importer::ModelReadStatus::Unreadable:
+      return importer::kLoadSceneUnreadable;
+    case importer::ModelReadStatus::TooLarge:
+      return importer::kLoadTooLarge;
+    case importer::ModelReadStatus::OutOfMemory:
+      return -8;
+    case importer::ModelReadStatus::TimedOut:
+      return -9;
+    case importer::ModelReadStatus::Crashed:
+      return -10;
+    case importer::ModelReadStatus::Cancelled:
+      return -11;
+    default:
+      return importer::kLoadMalformed;
+  }
+}
+
+ordered_json ModelJson(const scene::DOrezErodoz3O& scene, const scene::CModel& model,
+                       const importer::ModelReadResult& result, bool full) {
   ordered_json j;
-  j["result"] = result;
-  if (result != importer::kLoadOk) {
-    j["reason"] = reason.empty() ? std::string(importer::LoadResultText(result)) : reason;
+  j["result"] = ResultCode(result);
+  j["status"] = importer::ModelReadStatusName(result.status);
+  if (!result.ok()) {
+    j["reason"] = result.reason.empty() ? importer::ModelReadText(result) : result.reason;
   }
   j["name"] = platform::ToUtf8(model.m_name);
   j["vertices"] = model.m_vertices.size();
@@ -165,10 +192,9 @@ int RunMqo(const Args& args) {
   auto scene = std::make_unique<scene::DOrezErodoz3O>();
   scene->m_device = std::make_shared<gpu::HeadlessDevice>();
   scene->m_models.emplace_back();
-  std::string reason;
-  const int result = importer::ReadModelFileResult(*scene, platform::FromUtf8(file),
-                                                   scene->m_models.back(), &reason);
-  std::cout << ModelJson(*scene, scene->m_models.back(), result, reason, full).dump(2) << '\n';
+  const importer::ModelReadResult result =
+      importer::ReadModel(*scene, platform::FromUtf8(file), scene->m_models.back());
+  std::cout << ModelJson(*scene, scene->m_models.back(), result, full).dump(2) << '\n';
   return 0;
 }
 

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "import/ModelFormats.h"
 #include "tools/cli/Commands.h"
 
 namespace cli {
@@ -29,7 +31,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", RunInfo, "info FILE                      print a document or package as JSON"},
     {"build", RunBuild, "build STORY.json -o DOC.varirer  write a document from JSON"},
-    {"model", RunMqo, "model FILE [--full]            read a model file (.mqo .mrba .gltf .glb .vrm .fbx .obj .dae .pmx) and print it as JSON"},
+    {"model", RunMqo, "model FILE [--full]            read a model file (%FORMATS%) and print it as JSON"},
     {"mqo", RunMqo, "mqo FILE [--full]              the same as model"},
     {"render", RunRender, "render FILE -o OUT.png [--frame N] [--size WxH] [--as editor|player] [--mode 1..6]"},
     {"pack", RunPack, "pack DOC.varirer -o OUT.mrpak     write the package the editor's run command writes"},
@@ -40,7 +42,15 @@ constexpr Command kCommands[] = {
 
 int Usage() {
   std::fprintf(stderr, "usage: varirer-cli COMMAND ...\n");
-  for (const auto& c : kCommands) std::fprintf(stderr, "  varirer-cli %s\n", c.usage);
+  // The model formats come from the table the import reads.
+  constexpr std::string_view kFormats = "%FORMATS%";
+  for (const auto& c : kCommands) {
+    std::string usage = c.usage;
+    if (const std::size_t at = usage.find(kFormats); at != std::string::npos) {
+      usage.replace(at, kFormats.size(), importer::ModelExtensionList(".", " "));
+    }
+    std::fprintf(stderr, "  varirer-cli %s\n", usage.c_str());
+  }
   return 2;
 }
 
