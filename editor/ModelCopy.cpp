@@ -52,8 +52,12 @@ struct SetFile {
 // out: its copy would land outside the models folder.
 std::vector<SetFile> ModelSet(const fs::path& source) {
   std::vector<SetFile> set{{source, source.filename()}};
-  const fs::path from = source.parent_path();
+  // The files a model names lie beside the model file itself, also when the chosen file is a
+  // link to it; the copy keeps the chosen name, which says the format.
   std::error_code ec;
+  fs::path real = fs::canonical(source, ec);
+  if (ec) real = source;
+  const fs::path from = real.parent_path();
   for (const std::string& name : ModelTextureNames(source)) {
     // Names are UTF-8 when their bytes are, else CP932, as the model reader takes them.
     const std::u16string wide =

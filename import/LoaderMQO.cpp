@@ -15,6 +15,7 @@
 #include "import/Texture.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "scene/RowRoles.h"
 
 namespace importer {
 
@@ -33,9 +34,6 @@ std::int32_t Offset(std::int64_t value, std::int64_t offset) {
   return static_cast<std::int32_t>(static_cast<std::uint64_t>(value) +
                                    static_cast<std::uint64_t>(offset));
 }
-
-// The name every balloon model gives the material its text is drawn on.
-constexpr std::u16string_view kBalloonMaterial = u"VururFukidashiMaterial";
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -172,7 +170,7 @@ void LoaderMQO::ReadMaterialLine(scene::CModel& model) {
   AsciiFileString& t = *tokens_;
   scene::CMaterial material;
   material.m_name = platform::FromUtf8(t.Token(0));
-  if (material.m_name == kBalloonMaterial) balloon_ = true;
+  if (material.m_name == scene::kBalloonMaterial) balloon_ = true;
   if (balloon_) material.m_toonColor = {0.8f, 0.8f, 0.8f};
   if (platform::AsciiLower(material.m_name) == u"collision") {
     model.m_collisionMaterial = static_cast<std::int32_t>(scene_.m_materials.size());
@@ -498,9 +496,12 @@ int ReadMqoFile(scene::DOrezErodoz3O& scene, std::u16string_view path, scene::CM
   if (!IsRegularFile(file)) return kLoadCannotOpen;
   std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
   if (!stream) return kLoadCannotOpen;
+  // Textures lie beside the model file itself: a model linked into a story's folder from elsewhere
+  // finds them beside the file it links to.
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-  const std::filesystem::path folder = ec ? file.parent_path() : absolute.parent_path();
+  std::filesystem::path real = std::filesystem::canonical(file, ec);
+  if (ec) real = std::filesystem::absolute(file, ec);
+  const std::filesystem::path folder = ec ? file.parent_path() : real.parent_path();
   LoaderMQO loader(scene, stream.get(), platform::FromUtf8(folder.string()));
   loader.SetFinishModel(finish);
   return loader.Load(path, model);

@@ -218,7 +218,21 @@ ModelReadResult FinishModel(scene::DOrezErodoz3O& scene, ModelData&& data, scene
   data.materials.clear();
   for (std::size_t m = first; m < scene.m_materials.size(); ++m) {
     scene::CMaterial& material = scene.m_materials[m];
-    if (!material.m_texture.empty()) CreateTexture(material, scene.m_device.get());
+    if (material.m_texture.empty()) continue;
+    // Materials that share one decoded image share its texture too.
+    const scene::CMaterial* owner = nullptr;
+    for (std::size_t earlier = first; earlier < m && material.m_pixels; ++earlier) {
+      const scene::CMaterial& candidate = scene.m_materials[earlier];
+      if (candidate.m_pixels == material.m_pixels && candidate.m_textureView) {
+        owner = &candidate;
+        break;
+      }
+    }
+    if (owner != nullptr) {
+      material.m_textureView = owner->m_textureView;
+    } else {
+      CreateTexture(material, scene.m_device.get());
+    }
   }
 
   if (data.fileNormals) {

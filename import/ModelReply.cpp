@@ -44,11 +44,54 @@ void IoUtf8(scene::CArchive& ar, std::string& text) {
   if (ar.IsLoading()) text = platform::ToUtf8(wide);
 }
 
-void IoMaterial(scene::CArchive& ar, scene::CMaterial& material) {
+void IoMaterialFields(scene::CArchive& ar, scene::CMaterial& material) {
   material.Serialize(ar);
   ar.Io(material.m_textureFolder);
   ar.IoFloats(&material.m_toonColor.x, 3);
   ar.Io(material.m_toonTexture);
+}
+
+// The materials, each preceded by the earlier material whose decoded image it shares (-1 for
+// none): an image that many materials use (an avatar's atlas) crosses once and stays one image.
+void WriteMaterials(scene::CArchive& ar, std::vector<scene::CMaterial>& materials) {
+  ar.IoCount(materials, kMinMaterial);
+  for (std::size_t m = 0; m < materials.size(); ++m) {
+    std::int32_t shared = -1;
+    for (std::size_t earlier = 0; earlier < m && materials[m].m_pixels; ++earlier) {
+      if (materials[earlier].m_pixels == materials[m].m_pixels) {
+        shared = static_cast<std::int32_t>(earlier);
+        break;
+      }
+    }
+    ar.Io(shared);
+    if (shared < 0) {
+      IoMaterialFields(ar, materials[m]);
+      continue;
+    }
+    scene::CMaterial withoutImage = materials[m];
+    withoutImage.m_pixels.reset();
+    IoMaterialFields(ar, withoutImage);
+  }
+}
+
+void ReadMaterials(scene::CArchive& ar, std::vector<scene::CMaterial>& materials) {
+  ar.IoCount(materials, kMinMaterial);
+  for (std::size_t m = 0; m < materials.size(); ++m) {
+    std::int32_t shared = -1;
+    ar.Io(shared);
+    if (shared < -1 || shared >= static_cast<std::int32_t>(m)) {
+      throw Malformed{"material " + std::to_string(m) + " shares the image of material " +
+                      std::to_string(shared)};
+    }
+    scene::CMaterial& material = materials[m];
+    IoMaterialFields(ar, material);
+    if (shared < 0) continue;
+    const scene::CMaterial& owner = materials[static_cast<std::size_t>(shared)];
+    material.m_pixels = owner.m_pixels;
+    material.m_width = owner.m_width;
+    material.m_height = owner.m_height;
+    material.m_channels = owner.m_channels;
+  }
 }
 
 // Each face's normal and its corners' normals, which the archive form of a model leaves out.
@@ -175,8 +218,7 @@ void WriteModelReply(const ModelReadResult& result, ModelData& data,
     ar.Io(fileNormals);
     ar.IoCount(data.messages, kMinString);
     for (auto& message : data.messages) ar.Io(message);
-    ar.IoCount(data.materials, kMinMaterial);
-    for (auto& material : data.materials) IoMaterial(ar, material);
+    WriteMaterials(ar, data.materials);
     data.model.Serialize(ar);
     ar.Io(data.model.m_depth);
     if (fileNormals) WriteFileNormals(ar, data.model);
@@ -214,8 +256,7 @@ ModelReadResult ParseModelReply(const std::uint8_t* bytes, std::size_t size, Mod
       ar.Io(read.fileNormals);
       ar.IoCount(read.messages, kMinString);
       for (auto& message : read.messages) ar.Io(message);
-      ar.IoCount(read.materials, kMinMaterial);
-      for (auto& material : read.materials) IoMaterial(ar, material);
+      ReadMaterials(ar, read.materials);
       read.model.Serialize(ar);
       ar.Io(read.model.m_depth);
       CheckModel(read.model);

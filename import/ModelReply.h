@@ -1,8 +1,9 @@
 #pragma once
 // The reader process's answer, in our own checked binary form: a header (magic and version),
 // then, through the archive code, how the read ended and, for a read that ended well, the
-// materials and the model with what the archive form of a scene leaves out (each material's
-// texture folder and toon settings, the file's own normals, the messages of the read). The
+// materials (an image that several of them use crosses once) and the model with what the archive
+// form of a scene leaves out (each material's texture folder and toon settings, the file's own
+// normals, the messages of the read). The
 // parser checks every count against the bytes that remain, and refuses a reply that ends early,
 // carries bytes after its end, or names a vertex the model does not have.
 #include <cstddef>
@@ -18,7 +19,7 @@ namespace importer {
 
 // The first bytes of every reply, then its version as a 32-bit little-endian number.
 inline constexpr std::string_view kModelReplyMagic = "VMRR";
-inline constexpr std::uint32_t kModelReplyVersion = 1;
+inline constexpr std::uint32_t kModelReplyVersion = 2;
 
 // Writes the reply of a read that ended with result through sink: data's materials and model
 // when the result is Ok, else the status, code and reason alone. data is left as it was.

@@ -75,6 +75,24 @@ TEST_F(ModelCopy, AModelGoesIntoTheModelsFolderWithTheTexturesBesideOrBelowIt) {
   EXPECT_TRUE(editor::CopyModelInto(kit_ / "None.mqo", story_).error);
 }
 
+// A model file linked into a folder from elsewhere brings the textures beside the file it links
+// to, under the name it was chosen by.
+TEST_F(ModelCopy, ALinkedModelTravelsWithTheTexturesBesideTheFileItLinksTo) {
+  Write(scratch_.Path() / "library" / "Girl.mqo", ModelText("1 0 0 1"));
+  Write(scratch_.Path() / "library" / "skin.png", "skin");
+  Write(scratch_.Path() / "library" / "parts" / "mask.png", "mask");
+  fs::create_directories(kit_);
+  fs::create_symlink(scratch_.Path() / "library" / "Girl.mqo", kit_ / "Linked.mqo");
+
+  const auto copied = editor::CopyModelInto(kit_ / "Linked.mqo", story_);
+  ASSERT_FALSE(copied.error) << copied.error.reason;
+  EXPECT_EQ(copied.model, story_ / "models" / "Linked.mqo");
+  EXPECT_FALSE(fs::is_symlink(copied.model));
+  EXPECT_EQ(Bytes(copied.model), Bytes(scratch_.Path() / "library" / "Girl.mqo"));
+  EXPECT_EQ(Bytes(story_ / "models" / "skin.png"), "skin");
+  EXPECT_EQ(Bytes(story_ / "models" / "parts" / "mask.png"), "mask");
+}
+
 TEST_F(ModelCopy, AnObjTravelsWithItsMaterialLibraryAndTexturesButNothingOutsideItsFolder) {
   Write(kit_ / "crate.obj",
         "mtllib crate.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Crate\nf 1 2 3\n"

@@ -183,6 +183,51 @@ TEST(ModelReply, CarriesTheModelTheMaterialsAndWhatTheArchiveLeavesOut) {
   }
 }
 
+// An image several materials use (an avatar's atlas) crosses once and arrives as one image; a
+// material naming itself or a later one as the owner of its image breaks the form.
+TEST(ModelReply, AnImageManyMaterialsUseCrossesOnce) {
+  ModelData sent = SmallModel();
+  scene::CMaterial& atlas = sent.materials[1];
+  atlas.m_width = atlas.m_height = 64;
+  atlas.m_channels = 4;
+  atlas.m_pixels = std::make_shared<scene::PixelBuffer>(64 * 64 * 4, std::uint8_t{0x5a});
+  const std::size_t image = atlas.m_pixels->size();
+  const auto single = Reply({}, sent);
+  for (int copy = 0; copy < 3; ++copy) sent.materials.push_back(sent.materials[1]);
+  const auto shared = Reply({}, sent);
+  // Each further material costs its fields, not its image again.
+  EXPECT_LT(shared.size(), single.size() + image);
+
+  ModelData got;
+  const ModelReadResult result = ParseModelReply(shared.data(), shared.size(), got);
+  ASSERT_TRUE(result.ok()) << result.reason;
+  ASSERT_EQ(got.materials.size(), 5u);
+  ASSERT_TRUE(got.materials[1].m_pixels);
+  EXPECT_EQ(*got.materials[1].m_pixels, *sent.materials[1].m_pixels);
+  for (std::size_t m = 2; m < 5; ++m) {
+    EXPECT_EQ(got.materials[m].m_pixels, got.materials[1].m_pixels) << m;
+    EXPECT_EQ(got.materials[m].m_width, got.materials[1].m_width) << m;
+    EXPECT_EQ(got.materials[m].m_channels, got.materials[1].m_channels) << m;
+  }
+
+  // The share index of a material comes right before its name; said as the material's own
+  // index, the reply is refused.
+  ModelData two = SmallModel();
+  two.materials.push_back(two.materials[1]);
+  two.materials[2].m_name = u"ZZ";
+  auto bytes = Reply({}, two);
+  const std::uint8_t name[] = {0xff, 0xfe, 0xff, 2, 'Z', 0, 'Z', 0};
+  auto found = std::search(bytes.begin(), bytes.end(), std::begin(name), std::end(name));
+  ASSERT_NE(found, bytes.end());
+  ASSERT_EQ(found[-4], 1);  // the image of material 1
+  found[-4] = 2;
+  ModelData refused;
+  const ModelReadResult broken = ParseModelReply(bytes.data(), bytes.size(), refused);
+  EXPECT_EQ(broken.status, ModelReadStatus::Crashed);
+  EXPECT_NE(broken.reason.find("shares the image of material 2"), std::string::npos)
+      << broken.reason;
+}
+
 TEST(ModelReply, CarriesTheReadersRefusal) {
   ModelReadResult refusal;
   refusal.status = ModelReadStatus::TooLarge;
@@ -236,7 +281,7 @@ TEST(ModelReply, RefusesTruncatedAndGarbledReplies) {
   }
   const std::vector<Case> cases = {
       {"bad magic", at(0, {'X'}), "not a reply"},
-      {"other version", at(4, {2}), "reply version 2"},
+      {"other version", at(4, {9}), "reply version 9"},
       {"unknown status", at(8, {99}), "status 99"},
       {"a status only the caller finds",
        at(8, {static_cast<std::uint8_t>(ModelReadStatus::Crashed)}), "status"},

@@ -175,9 +175,11 @@ TEST_F(ReaderProcess, HostileModelsAreRefusedOrReadWithinTheirBudgets) {
       {"triangle fan of two indices", hostile::WriteShortTriangleFan(d / "fan"),
        {Status::Unreadable}, ""},
       {"NaN key time", hostile::WriteNanKeyTime(d / "nan"), {Status::Ok}, ""},
-      // Read within its time or stopped by the watchdog, as the machine allows.
+      // Read within its budgets, or stopped at one of them: the watchdog's time or the memory
+      // limit, whichever the machine reaches first (Assimp's own copy of the scene is not in the
+      // estimate).
       {"222 long animations over 100,000 nodes", hostile::WriteLongAnimations(d / "long"),
-       {Status::Ok, Status::TooLarge, Status::TimedOut}, ""},
+       {Status::Ok, Status::TooLarge, Status::TimedOut, Status::OutOfMemory}, ""},
       {"a polygon of 20,000 corners", hostile::WriteLargePolygon(d / "polygon"), {Status::Ok},
        ""},
       {"PMX of 2,000 materials and 1,000 bones", hostile::WriteManyMaterialsAndBones(d / "pmx"),
