@@ -6,11 +6,9 @@
 //
 // usage: node converted_model.js VARIRER_CLI OUT_DIR
 "use strict";
-const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
+const { launchChromium } = require("./page_support");
 const { readPng } = require("./png");
-const { execFileSync } = require("child_process");
-const fs = require("fs");
-const path = require("path");
+const { drawStoryBothWays } = require("./story_pictures");
 
 const [cli, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -123,35 +121,11 @@ const isRed = (rgb) => rgb[0] > 120 && rgb[0] > 2 * rgb[1] && rgb[0] > 2 * rgb[2
 const show = (rgb) => "(" + rgb.map((v) => v.toFixed(0)).join(", ") + ")";
 
 (async () => {
-  fs.rmSync(outDir, { recursive: true, force: true });
-  const source = path.resolve(outDir, "source");
-  fs.mkdirSync(path.join(source, "Models"), { recursive: true });
-  fs.mkdirSync(path.join(source, "NoSounds"), { recursive: true });
-  fs.writeFileSync(path.join(source, "Models", "Cube.gltf"), JSON.stringify(cubeGltf()));
-  fs.writeFileSync(path.join(source, "story.json"), JSON.stringify(STORY));
-  const run = (args) => execFileSync(cli, args, { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
-  const document = path.join(source, "Cube.varirer");
-  const web = path.resolve(outDir, "web");
-  fs.mkdirSync(web, { recursive: true });
-  const desktopPicture = path.resolve(outDir, "desktop.png"), pagePicture = path.resolve(outDir, "page.png");
   const browser = await launchChromium();
   try {
-    run(["build", path.join(source, "story.json"), "-o", document]);
-    run(["render", document, "-o", desktopPicture, "--as", "player", "--size", WIDTH + "x" + HEIGHT]);
-    run(["export-web", document, "-o", path.join(web, "Cube.html")]);
-    const { server } = await serve(web);
-    try {
-      const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
-      await page.addInitScript(revealPlayer);
-      await page.goto(`http://127.0.0.1:${server.address().port}/Cube.html`);
-      await waitForPlayer(page);
-      await page.waitForFunction(() => window.firstDrawn !== undefined, null, { timeout: 60000 });
-      await page.screenshot({ path: pagePicture });
-    } finally {
-      server.close();
-    }
-
-    const desktop = readPng(desktopPicture), shown = readPng(pagePicture);
+    const pictures = await drawStoryBothWays({ cli, browser, outDir, name: "Cube", story: STORY,
+      models: { "Models/Cube.gltf": JSON.stringify(cubeGltf()) }, width: WIDTH, height: HEIGHT });
+    const desktop = readPng(pictures.desktop), shown = readPng(pictures.page);
     check(desktop.width === shown.width && desktop.height === shown.height, "pictures of one size");
     const background = [0x20, 0x20, 0x20];
     const centreDesktop = meanAround(desktop, WIDTH / 2, HEIGHT / 2);

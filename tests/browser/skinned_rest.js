@@ -8,11 +8,9 @@
 //
 // usage: node skinned_rest.js VARIRER_CLI OUT_DIR
 "use strict";
-const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
+const { launchChromium } = require("./page_support");
 const { readPng } = require("./png");
-const { execFileSync } = require("child_process");
-const fs = require("fs");
-const path = require("path");
+const { drawStoryBothWays } = require("./story_pictures");
 
 const [cli, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -122,35 +120,11 @@ function boxIn(picture, left) {
 }
 
 (async () => {
-  fs.rmSync(outDir, { recursive: true, force: true });
-  const source = path.resolve(outDir, "source");
-  fs.mkdirSync(path.join(source, "Models"), { recursive: true });
-  fs.mkdirSync(path.join(source, "NoSounds"), { recursive: true });
-  fs.writeFileSync(path.join(source, "Models", "Box.gltf"), JSON.stringify(skinnedBoxGltf()));
-  fs.writeFileSync(path.join(source, "story.json"), JSON.stringify(STORY));
-  const run = (args) => execFileSync(cli, args, { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
-  const document = path.join(source, "Box.varirer");
-  const web = path.resolve(outDir, "web");
-  fs.mkdirSync(web, { recursive: true });
-  const desktopPicture = path.resolve(outDir, "desktop.png"), pagePicture = path.resolve(outDir, "page.png");
   const browser = await launchChromium();
   try {
-    run(["build", path.join(source, "story.json"), "-o", document]);
-    run(["render", document, "-o", desktopPicture, "--as", "player", "--size", WIDTH + "x" + HEIGHT]);
-    run(["export-web", document, "-o", path.join(web, "Box.html")]);
-    const { server } = await serve(web);
-    try {
-      const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
-      await page.addInitScript(revealPlayer);
-      await page.goto(`http://127.0.0.1:${server.address().port}/Box.html`);
-      await waitForPlayer(page);
-      await page.waitForFunction(() => window.firstDrawn !== undefined, null, { timeout: 60000 });
-      await page.screenshot({ path: pagePicture });
-    } finally {
-      server.close();
-    }
-
-    for (const [where, file] of [["desktop", desktopPicture], ["page", pagePicture]]) {
+    const pictures = await drawStoryBothWays({ cli, browser, outDir, name: "Box", story: STORY,
+      models: { "Models/Box.gltf": JSON.stringify(skinnedBoxGltf()) }, width: WIDTH, height: HEIGHT });
+    for (const [where, file] of [["desktop", pictures.desktop], ["page", pictures.page]]) {
       const picture = readPng(file);
       const still = boxIn(picture, true), jumping = boxIn(picture, false);
       // An 80 cm box 15 m away fills about 60 × 60 pixels of this view.
