@@ -12,6 +12,7 @@
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
 #include "tests/editor_gui/DemoEditorWindow.h"
+#include "tests/editor_gui/SavedStory.h"
 #include "tests/support/HostileModels.h"
 #include "tests/support/RowDifference.h"
 #include "tests/support/XSession.h"
@@ -27,21 +28,6 @@ using testsupport::WaitUntil;
 const char kTitleSuffix[] = " - Vurur Varirer 2.2$";
 const char kBoxTitle[] = "^Vurur Varirer 2.2$";
 const char kReadingTitle[] = "^モデル読み込み中$";
-
-struct Story {
-  scene::DOrezErodoz3O scene;
-  scene::RowList rows;
-};
-
-bool ReadStory(const fs::path& path, Story& story) {
-  try {
-    story.scene.m_fileKind = u"varirer";
-    scene::LoadDocumentFile(path, story.scene, story.rows, nullptr);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // An OBJ grid of side x side vertices in quads: about 60 bytes a vertex, long to read.
 void WriteGridObj(const fs::path& path, int side) {

@@ -21,6 +21,7 @@
 #include "scene/Document.h"
 #include "tests/e2e/DemoStory.h"
 #include "tests/editor_gui/DemoEditorWindow.h"
+#include "tests/editor_gui/SavedStory.h"
 #include "tests/editor_gui/EditorScreen.h"
 #include "tests/support/RowDifference.h"
 #include "tests/support/XSession.h"
@@ -32,21 +33,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using e2e::Image;
 using testsupport::WaitUntil;
-
-struct Story {
-  scene::DOrezErodoz3O scene;
-  scene::RowList rows;
-};
-
-bool ReadStory(const fs::path& path, Story& story) {
-  try {
-    story.scene.m_fileKind = u"varirer";
-    scene::LoadDocumentFile(path, story.scene, story.rows, nullptr);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 using testsupport::RowDifference;
 
