@@ -24,6 +24,7 @@
 #include "editor/shell/CommandTable.h"
 #include "editor/shell/LockIndicators.h"
 #include "editor/shell/RecoveryKeeper.h"
+#include "shell/QtPaths.h"
 
 namespace editor::shell {
 
@@ -375,14 +376,14 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   // Audio files join the story's sounds.
   std::vector<std::filesystem::path> sounds;
   for (const QUrl& url : urls) {
-    const std::filesystem::path file = url.toLocalFile().toStdString();
+    const std::filesystem::path file = ToPath(url.toLocalFile());
     if (url.isLocalFile() && editor::IsSoundFileName(file)) sounds.push_back(file);
   }
   if (!sounds.empty()) {
     QTimer::singleShot(0, this, [this, sounds] { doc_->AddSoundFiles(sounds); });
     return;
   }
-  if (editor::IsModelFileName(path.toStdString())) {
+  if (editor::IsModelFileName(ToPath(path))) {
     QTimer::singleShot(0, this, [this, path] { doc_->ImportFile(path); });
     return;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/Encoding.h"
+#include "shell/QtPaths.h"
 
 namespace editor {
 
@@ -58,7 +59,7 @@ CModelReadProgress::~CModelReadProgress() {
 
 void CModelReadProgress::Start() {
   const std::filesystem::path& file = files_[index_];
-  name_->setText(QString::fromStdString(file.filename().string()));
+  name_->setText(ToQPath(file.filename()));
   count_->setText(files_.size() > 1
                       ? QStringLiteral("%1 / %2").arg(index_ + 1).arg(files_.size())
                       : QString());

@@ -19,16 +19,13 @@
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "shell/QtPaths.h"
 #include "shell/QtText.h"
 
 namespace editor::shell {
 
 namespace {
 
-std::filesystem::path ToPath(const QString& path) {
-  return std::filesystem::path(path.toStdString());
-}
-QString ToQPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 const QString kOpenTitle = QStringLiteral("開く");
 const QString kSaveAsTitle = QStringLiteral("名前を付けて保存");
 

@@ -8,6 +8,7 @@
 #include "editor/shell/CExportDialog.h"
 #include "export/JavaTimeline.h"
 #include "platform/Paths.h"
+#include "shell/QtPaths.h"
 
 namespace editor {
 namespace {
@@ -31,7 +32,7 @@ SaveChoice AskSavePath(QWidget* parent, const QStringList& filters, const QStrin
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   SaveChoice choice;
-  choice.path = std::filesystem::path(dialog.selectedFiles().front().toStdString());
+  choice.path = ToPath(dialog.selectedFiles().front());
   choice.fileType = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (choice.fileType < 1) choice.fileType = 1;
   return choice;
@@ -45,7 +46,7 @@ bool RefusedOverStoryFile(QWidget* parent, const std::filesystem::path& output,
   const std::filesystem::path read = StoryFileAt(output, documentPath, scene);
   if (read.empty()) return false;
   QMessageBox::warning(parent, QStringLiteral("Varirer"),
-                       heading + QStringLiteral("\n") + QString::fromStdString(read.string()) +
+                       heading + QStringLiteral("\n") + ToQPath(read) +
                            QStringLiteral("\nはお話が読み込むファイルです。"
                                           "別のファイルを選んでください。"));
   return true;
@@ -98,7 +99,7 @@ QStringList Names(const std::vector<std::u16string>& names) {
 QString ExportFailureMessage(const exporter::WebExportReport& report) {
   QStringList unwritten;
   for (const auto& [path, reason] : report.unwritten) {
-    unwritten << QString::fromStdString(path.string());
+    unwritten << ToQPath(path);
   }
   QString text;
   AppendList(text, QStringLiteral("次のファイルを書き込めませんでした。"), unwritten);
@@ -109,7 +110,7 @@ QString ExportFailureMessage(const exporter::WebExportReport& report) {
   AppendList(text, QStringLiteral("次の画像が見つかりませんでした。"), Names(report.missingImages));
   QStringList unconverted;
   for (const auto& [path, reason] : report.failedConversions) {
-    unconverted << QString::fromStdString(path.filename().string()) + QStringLiteral(" (") +
+    unconverted << ToQPath(path.filename()) + QStringLiteral(" (") +
                        QString::fromStdString(reason) + QStringLiteral(")");
   }
   AppendList(text, QStringLiteral("次の音声を変換できませんでした。"), unconverted);
@@ -147,7 +148,7 @@ void ExportJava(QWidget* parent, const ExportStory& story,
     // A file the user asked for that could not be written is said so, not passed over.
     QMessageBox::warning(parent, QStringLiteral("Varirer"),
                          QStringLiteral("%1を書き込めませんでした。")
-                             .arg(QString::fromStdString(choice.path.string())));
+                             .arg(ToQPath(choice.path)));
   }
 }
 

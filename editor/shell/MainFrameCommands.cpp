@@ -20,6 +20,7 @@
 #include "editor/shell/VideoExportCommand.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Paths.h"
+#include "shell/QtPaths.h"
 
 namespace editor::shell {
 
@@ -35,7 +36,7 @@ scene::COLORREF ToColorRef(const QColor& c) {
          (static_cast<scene::COLORREF>(c.blue()) << 16);
 }
 
-QString ProgramFolder() { return QString::fromStdString(platform::ProgramFolder().string()); }
+QString ProgramFolder() { return ToQPath(platform::ProgramFolder()); }
 
 }  // namespace
 
@@ -68,7 +69,7 @@ void CMainFrame::RunCommand(Command command) {
       exportCommand(command);
       break;
     case Command::VideoExport:
-      editor::ExportVideo(this, doc_->PathName().toStdString(), doc_->Scene(),
+      editor::ExportVideo(this, ToPath(doc_->PathName()), doc_->Scene(),
                           [this](const std::filesystem::path& p) { return doc_->WriteStoryPackage(p); });
       break;
     case Command::Exit:
@@ -297,7 +298,7 @@ void CMainFrame::aboutCommand() {
 }
 
 void CMainFrame::exportCommand(Command command) {
-  const std::filesystem::path documentPath = doc_->PathName().toStdString();
+  const std::filesystem::path documentPath = ToPath(doc_->PathName());
   const auto markModified = [this] { doc_->SetModifiedFlag(true); };
   const auto& bank = doc_->SoundBank();
   const std::vector<scene::CWavData> none;

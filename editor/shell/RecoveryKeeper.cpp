@@ -12,6 +12,7 @@
 #include "editor/RecoverySnapshot.h"
 #include "editor/RecoveryTexts.h"
 #include "editor/shell/CVarirerDoc.h"
+#include "shell/QtPaths.h"
 #include "shell/QtText.h"
 
 namespace editor::shell {
@@ -19,7 +20,6 @@ namespace editor::shell {
 namespace {
 
 QString Q(std::u16string_view text) { return ToQString(std::u16string(text)); }
-QString ToQPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // The story's file name in a record, or the name of a story never saved.
 QString StoryName(const editor::RecoveryRecord& record) {
@@ -74,7 +74,7 @@ void RecoveryKeeper::arm() {
 
 editor::RecoveryRecord RecoveryKeeper::ownRecord() const {
   editor::RecoveryRecord record;
-  if (!doc_.PathName().isEmpty()) record.story = doc_.PathName().toStdString();
+  if (!doc_.PathName().isEmpty()) record.story = ToPath(doc_.PathName());
   record.writer = self_;
   return record;
 }

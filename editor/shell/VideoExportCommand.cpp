@@ -10,6 +10,7 @@
 #include "editor/shell/CVideoProgress.h"
 #include "platform/Paths.h"
 #include "video/FfmpegEncoder.h"
+#include "shell/QtPaths.h"
 
 namespace editor {
 
@@ -39,14 +40,14 @@ void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
   save.setNameFilter(webm ? QStringLiteral("WebM動画(*.webm)") : QStringLiteral("MP4動画(*.mp4)"));
   save.setDefaultSuffix(webm ? QStringLiteral("webm") : QStringLiteral("mp4"));
   if (!documentPath.empty()) {
-    save.setDirectory(QString::fromStdString(documentPath.parent_path().string()));
+    save.setDirectory(ToQPath(documentPath.parent_path()));
   }
   if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
-  request.output = std::filesystem::path(save.selectedFiles().front().toStdString());
+  request.output = ToPath(save.selectedFiles().front());
   if (const std::filesystem::path read = StoryFileAt(request.output, documentPath, scene);
       !read.empty()) {
     Warn(parent, QStringLiteral("動画を書き出せませんでした。\n") +
-                     QString::fromStdString(read.string()) +
+                     ToQPath(read) +
                      QStringLiteral("\nはお話が読み込むファイルです。別のファイルを選んでください。"));
     return;
   }

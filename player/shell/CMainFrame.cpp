@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPlayerView.h"
+#include "shell/QtPaths.h"
 #include "shell/QtText.h"
 
 namespace {
@@ -30,7 +31,7 @@ QSettings Profile() {
   return QSettings(QStringLiteral("Vurur Varirer Player MFC Application"), QStringLiteral("Player"));
 }
 
-QString ProgramFolder() { return QString::fromStdString(platform::ProgramFolder().string()); }
+QString ProgramFolder() { return ToQPath(platform::ProgramFolder()); }
 }  // namespace
 
 CMainFrame::CMainFrame(scene::DOrezErodoz3O& scene, scene::RowList& rows)

@@ -8,6 +8,7 @@
 
 #include "editor/SoundImport.h"
 #include "editor/shell/panes/PaneText.h"
+#include "shell/QtPaths.h"
 
 namespace editor::shell {
 
@@ -84,7 +85,7 @@ void CAnimationView::OfferToAddSounds(const QPoint& where) {
       this, ToQString(std::u16string(editor::kAddSoundsTitle)), QDir::homePath(),
       ToQString(std::u16string(editor::kSoundFilter)));
   std::vector<std::filesystem::path> files;
-  for (const QString& file : chosen) files.emplace_back(file.toStdString());
+  for (const QString& file : chosen) files.push_back(ToPath(file));
   m_document.AddSoundFiles(files);
 }
 

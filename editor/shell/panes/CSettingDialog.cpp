@@ -12,6 +12,7 @@
 #include "editor/panes/DialogFields.h"
 #include "editor/shell/panes/PaneLook.h"
 #include "editor/shell/panes/PaneText.h"
+#include "shell/QtPaths.h"
 
 namespace editor::shell {
 
@@ -55,7 +56,7 @@ CSettingDialog::CSettingDialog(QWidget* parent, const std::filesystem::path& doc
   for (const auto& [field, edit] : m_edits) {
     // The sound folder is relative to the document's folder, shown when the box is pointed at.
     if (field == panes::DialogField::SoundFolder && !documentFolder.empty()) {
-      edit->setToolTip(QString::fromStdString(documentFolder.string()));
+      edit->setToolTip(ToQPath(documentFolder));
     }
   }
 
