@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/DemoStory.h"
+#include "tests/editor_gui/SavedStory.h"
 #include "tests/support/XSession.h"
 
 namespace editorgui {
@@ -37,6 +39,19 @@ class DemoEditorWindow : public ::testing::Test {
     ASSERT_FALSE(window_.empty()) << session_->Diagnosis("the document did not open");
     ASSERT_TRUE(session_->Focus(window_))
         << session_->Diagnosis("the window did not take the focus");
+  }
+
+  // Saves with Ctrl+S in place (sent again until the file changes) and reads the document at
+  // path back into story.
+  void SaveAndRead(const std::filesystem::path& path, Story& story) {
+    using namespace std::chrono_literals;
+    namespace fs = std::filesystem;
+    const auto saved = fs::last_write_time(path);
+    std::this_thread::sleep_for(20ms);  // a later write time than the one before
+    ASSERT_TRUE(
+        session_->KeyUntil(window_, "ctrl+s", [&] { return fs::last_write_time(path) != saved; }))
+        << session_->Diagnosis("the document was not saved");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ReadStory(path, story); }, 10s));
   }
 
   // True when SetUp went through: the window is there to test.

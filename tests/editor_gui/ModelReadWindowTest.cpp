@@ -76,15 +76,6 @@ class ModelReadWindow : public DemoEditorWindow {
     return shown;
   }
 
-  // Saves with Ctrl+S (sent again until the file changes) and reads it back.
-  void SaveAndRead(const fs::path& path, Story& story) {
-    const auto saved = fs::last_write_time(path);
-    std::this_thread::sleep_for(20ms);  // a later write time than the one before
-    ASSERT_TRUE(
-        session_->KeyUntil(window_, "ctrl+s", [&] { return fs::last_write_time(path) != saved; }))
-        << session_->Diagnosis("the document was not saved");
-    ASSERT_TRUE(WaitUntil([&] { return ReadStory(path, story); }, 10s));
-  }
 };
 
 TEST_F(ModelReadWindow, AStoryWhoseModelMakesTheReaderAbortKeepsItsRowsAndSavesThemBack) {

@@ -151,15 +151,6 @@ class VarirerWindow : public DemoEditorWindow {
     ASSERT_TRUE(session_->WaitGone("^開く$")) << session_->Diagnosis("the open dialog stayed");
   }
 
-  // Saves with Ctrl+S in place (sent again until the file changes) and reads the document back.
-  void SaveAndRead(const fs::path& path, Story& story) {
-    const auto saved = fs::last_write_time(path);
-    std::this_thread::sleep_for(20ms);  // a later write time than the one before
-    ASSERT_TRUE(
-        session_->KeyUntil(window_, "ctrl+s", [&] { return fs::last_write_time(path) != saved; }))
-        << session_->Diagnosis("the document was not saved");
-    ASSERT_TRUE(WaitUntil([&] { return ReadStory(path, story); }, 10s));
-  }
 
   // Sends keys to the editor's window until a window whose name matches the pattern shows, and
   // makes it the active window; its id.
