@@ -9,6 +9,7 @@
 // usage: node agreement.js VARIRER_CLI PLAYBACK_SCRIPT SHADER.glsl DEMO_FOLDER OUT_DIR
 "use strict";
 const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
+const { check, fail, finish } = require("./checks");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
@@ -17,12 +18,6 @@ const [cli, desktop, shader, demo, outDir] = process.argv.slice(2);
 if (!outDir) {
   console.error("usage: node agreement.js VARIRER_CLI PLAYBACK_SCRIPT SHADER.glsl DEMO_FOLDER OUT_DIR");
   process.exit(2);
-}
-
-const failures = [];
-function check(condition, what) {
-  console.log((condition ? "ok   " : "FAIL ") + what);
-  if (!condition) failures.push(what);
 }
 
 const FRAMES = 40;
@@ -256,14 +251,9 @@ async function swipeOnTouchScreen(browser, url) {
       } catch (e) { /* a picture only */ }
     }
   } catch (e) {
-    failures.push(String(e && e.stack || e));
-    console.error(e);
+    fail(e);
   } finally {
     await browser.close();
   }
-  if (failures.length) {
-    console.error(failures.length + " failed");
-    process.exit(1);
-  }
-  console.log("all passed");
+  finish();
 })();

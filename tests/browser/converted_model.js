@@ -7,6 +7,7 @@
 // usage: node converted_model.js VARIRER_CLI OUT_DIR
 "use strict";
 const { launchChromium } = require("./page_support");
+const { check, fail, finish } = require("./checks");
 const { readPng } = require("./png");
 const { drawStoryBothWays } = require("./story_pictures");
 
@@ -14,12 +15,6 @@ const [cli, outDir] = process.argv.slice(2);
 if (!outDir) {
   console.error("usage: node converted_model.js VARIRER_CLI OUT_DIR");
   process.exit(2);
-}
-
-const failures = [];
-function check(condition, what) {
-  console.log((condition ? "ok   " : "FAIL ") + what);
-  if (!condition) failures.push(what);
 }
 
 // The file's faces: outward normal, two edge directions, colour. glTF's front faces turn
@@ -139,14 +134,9 @@ const show = (rgb) => "(" + rgb.map((v) => v.toFixed(0)).join(", ") + ")";
       "the page lights the cube as the desktop does (mean " + a.brightness.toFixed(1) + " on the desktop, " +
       b.brightness.toFixed(1) + " in the page)");
   } catch (e) {
-    failures.push(String(e && e.stack || e));
-    console.error(e);
+    fail(e);
   } finally {
     await browser.close();
   }
-  if (failures.length) {
-    console.error(failures.length + " failed");
-    process.exit(1);
-  }
-  console.log("all passed");
+  finish();
 })();

@@ -9,6 +9,7 @@
 // usage: node skinned_rest.js VARIRER_CLI OUT_DIR
 "use strict";
 const { launchChromium } = require("./page_support");
+const { check, fail, finish } = require("./checks");
 const { readPng } = require("./png");
 const { drawStoryBothWays } = require("./story_pictures");
 
@@ -16,12 +17,6 @@ const [cli, outDir] = process.argv.slice(2);
 if (!outDir) {
   console.error("usage: node skinned_rest.js VARIRER_CLI OUT_DIR");
   process.exit(2);
-}
-
-const failures = [];
-function check(condition, what) {
-  console.log((condition ? "ok   " : "FAIL ") + what);
-  if (!condition) failures.push(what);
 }
 
 // A box 80 cm a side standing on the origin, in centimetres, every vertex on the one joint.
@@ -136,14 +131,9 @@ function boxIn(picture, left) {
         where + ": the playing box stands higher (rows " + jumping.bottom + " and " + still.bottom + ")");
     }
   } catch (e) {
-    failures.push(String(e && e.stack || e));
-    console.error(e);
+    fail(e);
   } finally {
     await browser.close();
   }
-  if (failures.length) {
-    console.error(failures.length + " failed");
-    process.exit(1);
-  }
-  console.log("all passed");
+  finish();
 })();
