@@ -3,6 +3,7 @@
 #include "editor/shell/CMainFrame.h"
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
+#include "editor/shell/SilentSoundNotice.h"
 #include "platform/Messages.h"
 #include "scene/Globals.h"
 #include "shell/ProgramStart.h"
@@ -20,6 +21,7 @@ CVarirerApp::CVarirerApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 CVarirerApp::~CVarirerApp() {
   platform::SetMessageHandler({});
+  RemoveSilentSoundNotice();
   // The document goes with the window, and its sound bank and output with it, while the
   // application still exists.
   frame_.reset();
@@ -29,6 +31,7 @@ void CVarirerApp::InitInstance() {
   // The program's one story: the window's document holds it from here on.
   frame_ = std::make_unique<CMainFrame>(scene::TheScene(), scene::TheRows());
   CMainFrame* frame = frame_.get();
+  InstallSilentSoundNotice(*frame);
   StartMainWindow(*frame, *frame->View(), [frame](const QString& file) {
     // A file that cannot be opened, or is no document, leaves the editor on a new document (with
     // its manipulators read), not on a scene that was never set up. A story read whose model

@@ -9,6 +9,7 @@ add_executable(Varirer
   ${CMAKE_CURRENT_LIST_DIR}/LockIndicators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecoveryKeeper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SilentSoundNotice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
 find_package(X11 REQUIRED)

@@ -6,6 +6,7 @@
 #include "engine/audio/AlVoice.h"
 #include "engine/audio/FindFiles.h"
 #include "engine/audio/SoundName.h"
+#include "engine/audio/StartFailureReport.h"
 #include "engine/audio/WavReader.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
@@ -82,8 +83,7 @@ void CAudio::Start(const OutputOpener& openOutput) {
   }
   const bool engine = start.failedStage == StartStage::Engine;
   if (m_role == Role::Editor) {
-    platform::ShowMessage(engine ? u"Failed to init XAudio2 engine"
-                                 : u"Failed creating mastering voice");
+    ReportStartFailure(start.failedStage);
   } else if (engine) {
     Print("Failed to init XAudio2 engine: %#X\n", Code(start.result));
   } else {

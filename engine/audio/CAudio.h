@@ -34,12 +34,11 @@ using OutputOpener = std::function<OutputStart()>;
 
 class CAudio {
  public:
-  // The editor's sound bank. Starts the output, showing "Failed to init XAudio2 engine" or
-  // "Failed creating mastering voice" in a message box when that fails, and loads every WAV file
-  // of documentFolder/soundFolder (the sound folder may use '\' or '/'), sorted by name without
-  // regard to case, followed by the stop entry. A file that cannot be read or played stays listed,
-  // silent. Without an output the sounds are still read (so that packages carry them) but none
-  // has a voice.
+  // The editor's sound bank. Starts the output, reporting a failure through ReportStartFailure,
+  // and loads every WAV file of documentFolder/soundFolder (the sound folder may use '\' or '/'),
+  // sorted by name without regard to case, followed by the stop entry. A file that cannot be
+  // read or played stays listed, silent. Without an output the sounds are still read (so that
+  // packages carry them) but none has a voice.
   CAudio(std::u16string_view documentFolder, std::u16string_view soundFolder,
          const OutputOpener& openOutput = AudioOutput::OpenDefault);
 

@@ -7,6 +7,7 @@
 #include "AudioTestSupport.h"
 #include "engine/audio/AlVoice.h"
 #include "engine/audio/CAudio.h"
+#include "engine/audio/StartFailureReport.h"
 #include "platform/Encoding.h"
 #include "platform/Messages.h"
 #include "scene/Archive.h"
@@ -358,6 +359,15 @@ TEST(SoundBank, AFailedStartLeavesASilentWholeBank) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(shown, std::vector<std::u16string>{failure.message});
+
+    // A program that tells the failure its own way gets the stage instead, and nothing is shown.
+    std::vector<StartStage> told;
+    auto previousReport =
+        SetStartFailureHandler([&](StartStage stage) { told.push_back(stage); });
+    { CAudio editor(folder.Document(), u"WAV", failing); }
+    SetStartFailureHandler(previousReport);
+    EXPECT_EQ(told, std::vector<StartStage>{failure.stage});
+    EXPECT_EQ(shown.size(), 1u);
 
     // The player prints it with its code and shows nothing.
     shown.clear();
