@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include "editor/CommandRules.h"
 #include "editor/DocumentCommands.h"
@@ -20,6 +18,7 @@
 #include "editor/shell/VideoExportCommand.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Paths.h"
+#include "shell/HelpPage.h"
 #include "shell/QtPaths.h"
 
 namespace editor::shell {
@@ -279,7 +278,7 @@ void CMainFrame::playerModeCommand(std::int32_t mode) {
 }
 
 void CMainFrame::helpCommand() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder() + QStringLiteral("/Varirer.html")));
+  OpenHelpPage(this, ProgramFolder() + QStringLiteral("/Varirer.html"));
 }
 
 void CMainFrame::aboutCommand() {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -11,12 +10,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSettings>
 #include <QUrl>
+#include <QSettings>
 
 #include "platform/Paths.h"
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPlayerView.h"
+#include "shell/HelpPage.h"
 #include "shell/QtPaths.h"
 #include "shell/QtText.h"
 
@@ -138,7 +138,7 @@ void CMainFrame::openCommand() {
 }
 
 void CMainFrame::helpCommand() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder() + QStringLiteral("/Player.html")));
+  OpenHelpPage(this, ProgramFolder() + QStringLiteral("/Player.html"));
 }
 
 void CMainFrame::aboutCommand() {
