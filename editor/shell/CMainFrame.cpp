@@ -22,6 +22,7 @@
 #include "editor/shell/CVarirerDoc.h"
 #include "editor/shell/CVarirerView.h"
 #include "editor/shell/CommandTable.h"
+#include "editor/shell/EditorProfile.h"
 #include "editor/shell/LockIndicators.h"
 #include "editor/shell/RecoveryKeeper.h"
 #include "shell/QtPaths.h"
@@ -36,16 +37,13 @@ constexpr int kLeftColumnWidth = 200;
 constexpr int kUiUpdateMs = 100;
 const char kFrameTitle[] = "Vurur Varirer 2.2";
 
-QSettings Profile() {
-  return QSettings(QStringLiteral("Vurur Varirer MFC Application"), QStringLiteral("Varirer"));
-}
-
 // Seconds between recovery copies (0: none); the default when the profile names none or a value
 // that is no count of seconds.
 std::chrono::seconds RecoveryInterval() {
   constexpr int kLongest = 24 * 60 * 60;
   bool ok = false;
-  const int seconds = Profile().value(QStringLiteral("Settings/RecoveryInterval")).toInt(&ok);
+  const int seconds =
+      EditorProfile().value(QStringLiteral("Settings/RecoveryInterval")).toInt(&ok);
   if (!ok || seconds < 0 || seconds > kLongest) return editor::kDefaultRecoveryInterval;
   return std::chrono::seconds(seconds);
 }
@@ -259,7 +257,7 @@ QAction* CMainFrame::Action(Command command) const {
 }
 
 void CMainFrame::readSettings() {
-  QSettings settings = Profile();
+  QSettings settings = EditorProfile();
   recent_ = settings.value(QStringLiteral("Recent File List")).toStringList();
   while (recent_.size() > kRecentFiles) recent_.removeLast();
   const QByteArray geometry = settings.value(QStringLiteral("Settings/Geometry")).toByteArray();
@@ -270,7 +268,7 @@ void CMainFrame::readSettings() {
 }
 
 void CMainFrame::writeRecentFiles() {
-  QSettings settings = Profile();
+  QSettings settings = EditorProfile();
   settings.setValue(QStringLiteral("Recent File List"), recent_);
 }
 
@@ -351,7 +349,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   // The placement is taken only from a window that was shown.
   if (isVisible()) {
-    QSettings settings = Profile();
+    QSettings settings = EditorProfile();
     settings.setValue(QStringLiteral("Settings/Geometry"), saveGeometry());
     settings.setValue(QStringLiteral("Settings/State"), saveState());
   }

@@ -14,6 +14,8 @@
 #include "editor/UndoHistory.h"
 #include "editor/shell/CModelReadProgress.h"
 #include "editor/shell/CVarirerView.h"
+#include "editor/shell/DialogStart.h"
+#include "editor/shell/ExportDone.h"
 #include "export/SoundConverter.h"
 #include "engine/audio/CAudio.h"
 #include "platform/Encoding.h"
@@ -235,9 +237,11 @@ bool CVarirerDoc::SaveModified() {
 void CVarirerDoc::OpenCommand() {
   // Open drops the story in hand as a recent or dropped file does: the same question first.
   if (!SaveModified()) return;
-  const QString path = QFileDialog::getOpenFileName(window_, kOpenTitle, ToQPath(DocumentFolder()),
-                                                    Q(editor::kDocumentFilter));
-  if (!path.isEmpty()) OnOpenDocument(path);
+  const QString path = QFileDialog::getOpenFileName(
+      window_, kOpenTitle, DialogStartFolder(DocumentFolder()), Q(editor::kDocumentFilter));
+  if (path.isEmpty()) return;
+  RememberDialogChoice(path);
+  OnOpenDocument(path);
 }
 
 bool CVarirerDoc::SaveCommand() {
@@ -252,11 +256,12 @@ bool CVarirerDoc::SaveAsCommand() {
   dialog.setWindowTitle(kSaveAsTitle);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDirectory(ToQPath(DocumentFolder()));
+  dialog.setDirectory(DialogStartFolder(DocumentFolder()));
   dialog.setNameFilter(Q(editor::kDocumentFilter));
   dialog.setDefaultSuffix(Q(editor::kDocumentSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString path = dialog.selectedFiles().front();
+  RememberDialogChoice(path);
   const editor::FileError error = editor::SaveDocumentAs(ToPath(path), scene_, rows_, bank_);
   if (error) {
     Warn(FailureText(editor::kSaveFailedText, error));
@@ -278,7 +283,7 @@ void CVarirerDoc::ImportCommand() {
   dialog.setWindowTitle(kOpenTitle);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDirectory(ToQPath(DocumentFolder()));
+  dialog.setDirectory(DialogStartFolder(DocumentFolder()));
   // The starter kit sits in the sidebar; a story with no model of its own yet starts there.
   const std::filesystem::path kit = editor::KitFolder();
   if (!kit.empty()) {
@@ -290,6 +295,7 @@ void CVarirerDoc::ImportCommand() {
   dialog.setNameFilter(Q(editor::kImportFilter));
   dialog.setDefaultSuffix(Q(editor::kImportSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  RememberDialogChoice(dialog.selectedFiles().front());
   ImportFile(dialog.selectedFiles().front());
 }
 
@@ -382,16 +388,20 @@ std::string CVarirerDoc::WriteStoryPackage(const std::filesystem::path& path) {
 }
 
 void CVarirerDoc::WindowsExportCommand() {
-  const QString folder = QFileDialog::getExistingDirectory(window_, Q(editor::kExportFolderTitle),
-                                                           ToQPath(DocumentFolder()));
+  const QString folder = QFileDialog::getExistingDirectory(
+      window_, Q(editor::kExportFolderTitle), DialogStartFolder(DocumentFolder()));
   if (folder.isEmpty()) return;
+  RememberDialogChoice(folder);
   std::vector<editor::FileError> errors;
   WithContext([&] {
     errors = editor::ExportRunnableFolder(ToPath(folder), scene_, rows_, bank_.get(),
                                           platform::ProgramFolder());
   });
   SetModifiedFlag(true);
-  if (errors.empty()) return;
+  if (errors.empty()) {
+    SayExported(window_, QStringLiteral("Playerとお話を書き出しました。"), ToPath(folder));
+    return;
+  }
   QString text = Q(editor::kExportFailedText);
   for (const auto& error : errors) {
     text += QStringLiteral("\n") + ToQPath(error.path) + QStringLiteral(": ") +

@@ -6,6 +6,8 @@
 
 #include "editor/StoryFiles.h"
 #include "editor/shell/CExportDialog.h"
+#include "editor/shell/DialogStart.h"
+#include "editor/shell/ExportDone.h"
 #include "export/JavaTimeline.h"
 #include "platform/Paths.h"
 #include "shell/QtPaths.h"
@@ -18,10 +20,12 @@ struct SaveChoice {
   int fileType = 0;  // 1-based index of the chosen filter; 0 when cancelled
 };
 
-// A save dialog that asks before replacing a file; a name typed without an extension gets the
-// extension of the chosen file type.
-SaveChoice AskSavePath(QWidget* parent, const QStringList& filters, const QStringList& suffixes) {
+// A save dialog that asks before replacing a file, opening beside the document; a name typed
+// without an extension gets the extension of the chosen file type.
+SaveChoice AskSavePath(QWidget* parent, const std::filesystem::path& documentPath,
+                       const QStringList& filters, const QStringList& suffixes) {
   QFileDialog dialog(parent);
+  dialog.setDirectory(shell::DialogStartFolder(documentPath.parent_path()));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
@@ -31,6 +35,7 @@ SaveChoice AskSavePath(QWidget* parent, const QStringList& filters, const QStrin
     if (index >= 0) dialog.setDefaultSuffix(suffixes[index]);
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  shell::RememberDialogChoice(dialog.selectedFiles().front());
   SaveChoice choice;
   choice.path = ToPath(dialog.selectedFiles().front());
   choice.fileType = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -55,7 +60,7 @@ bool RefusedOverStoryFile(QWidget* parent, const std::filesystem::path& output,
 void ExportWeb(QWidget* parent, const ExportStory& story, const std::filesystem::path& documentPath,
                const char* kind, const std::function<void()>& markModified) {
   const SaveChoice choice = AskSavePath(
-      parent,
+      parent, documentPath,
       {QStringLiteral("HTML5ファイル(*.html)"), QStringLiteral("JavaScriptファイル(*.js)")},
       {QStringLiteral("html"), QStringLiteral("js")});
   if (choice.fileType == 0) return;
@@ -74,7 +79,13 @@ void ExportWeb(QWidget* parent, const ExportStory& story, const std::filesystem:
   job.programFolder = platform::ProgramFolder();
   CExportDialog dialog(parent, SnapshotForExport(job, story.scene, story.rows, story.sounds), kind);
   dialog.exec();
-  if (const auto report = dialog.Report()) ReportExportFailures(parent, *report);
+  if (const auto report = dialog.Report()) {
+    if (ExportFailureMessage(*report).isEmpty()) {
+      SayExported(parent, QStringLiteral("ブラウザ向けに書き出しました。"), choice.path);
+    } else {
+      ReportExportFailures(parent, *report);
+    }
+  }
   if (markModified) markModified();
 }
 
@@ -138,7 +149,8 @@ void ExportKestrum3D(QWidget* parent, const ExportStory& story,
 void ExportJava(QWidget* parent, const ExportStory& story,
                 const std::filesystem::path& documentPath) {
   const SaveChoice choice =
-      AskSavePath(parent, {QStringLiteral("Javaファイル(*.txt)")}, {QStringLiteral("txt")});
+      AskSavePath(parent, documentPath, {QStringLiteral("Javaファイル(*.txt)")},
+                  {QStringLiteral("txt")});
   if (choice.fileType == 0) return;
   if (RefusedOverStoryFile(parent, choice.path, documentPath, story.scene,
                            QStringLiteral("Javaファイルを書き出せませんでした。"))) {
@@ -149,7 +161,9 @@ void ExportJava(QWidget* parent, const ExportStory& story,
     QMessageBox::warning(parent, QStringLiteral("Varirer"),
                          QStringLiteral("%1を書き込めませんでした。")
                              .arg(ToQPath(choice.path)));
+    return;
   }
+  SayExported(parent, QStringLiteral("Javaファイルを書き出しました。"), choice.path);
 }
 
 }  // namespace editor

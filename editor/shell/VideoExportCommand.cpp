@@ -8,6 +8,8 @@
 #include "editor/StoryFiles.h"
 #include "editor/shell/CVideoDialog.h"
 #include "editor/shell/CVideoProgress.h"
+#include "editor/shell/DialogStart.h"
+#include "editor/shell/ExportDone.h"
 #include "platform/Paths.h"
 #include "video/FfmpegEncoder.h"
 #include "shell/QtPaths.h"
@@ -39,10 +41,9 @@ void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
   save.setFileMode(QFileDialog::AnyFile);
   save.setNameFilter(webm ? QStringLiteral("WebM動画(*.webm)") : QStringLiteral("MP4動画(*.mp4)"));
   save.setDefaultSuffix(webm ? QStringLiteral("webm") : QStringLiteral("mp4"));
-  if (!documentPath.empty()) {
-    save.setDirectory(ToQPath(documentPath.parent_path()));
-  }
+  save.setDirectory(shell::DialogStartFolder(documentPath.parent_path()));
   if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
+  shell::RememberDialogChoice(save.selectedFiles().front());
   request.output = ToPath(save.selectedFiles().front());
   if (const std::filesystem::path read = StoryFileAt(request.output, documentPath, scene);
       !read.empty()) {
@@ -79,7 +80,9 @@ void ExportVideo(QWidget* parent, const std::filesystem::path& documentPath,
   progress.exec();
   std::filesystem::remove_all(folder, ec);
   const video::VideoOutcome& outcome = progress.Outcome();
-  if (!outcome.written && !outcome.cancelled) {
+  if (outcome.written) {
+    SayExported(parent, QStringLiteral("動画を書き出しました。"), request.output);
+  } else if (!outcome.cancelled) {
     Warn(parent, QStringLiteral("動画を書き出せませんでした。\n") + Q(outcome.error));
   }
 }

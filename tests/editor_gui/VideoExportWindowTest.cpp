@@ -1,5 +1,6 @@
 // "動画書き出し" in the real Varirer under Xvfb: the settings dialog, the file, the progress
-// window, the video it writes, and a cancelled render that leaves no file.
+// window, the video it writes and the word at its end, and a cancelled render that leaves no
+// file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,9 +79,20 @@ TEST_F(VideoExportWindow, WritesTheStoryAsAVideoAndACancelLeavesNoFile) {
   // Made to the end: a WebM video of the whole story at the chosen size.
   const fs::path video = out_ / "story.webm";
   ASSERT_NO_FATAL_FAILURE(StartVideo(video, 1));
-  ASSERT_FALSE(session_->WaitForWindow("^書出し中$").empty());
+  const std::string writing = session_->WaitForWindow("^書出し中$");
+  ASSERT_FALSE(writing.empty());
+  // The progress window with its line of text and its button, kept for a person to look at.
+  session_->WindowShot(writing, fs::path(VARIRER_BIN_DIR).parent_path() / "tests" /
+                                    "video-progress.png");
   ASSERT_TRUE(session_->WaitGone("^書出し中$", 300s)) << session_->Diagnosis("the video took too long");
   ASSERT_TRUE(fs::exists(video)) << session_->Diagnosis("no video was written");
+  // The end is said, with where the video went.
+  const std::string done = session_->WaitForWindow("^書き出し完了$");
+  ASSERT_FALSE(done.empty()) << session_->Diagnosis("the end of the video was not said");
+  session_->WindowShot(done, fs::path(VARIRER_BIN_DIR).parent_path() / "tests" / "video-done.png");
+  ASSERT_TRUE(session_->KeyUntil(done, "Return",
+                                 [&] { return session_->FindWindow("^書き出し完了$").empty(); }))
+      << session_->Diagnosis("the end message stayed");
   EXPECT_EQ(Listing(out_).size(), 1u);
   const auto probe = testsupport::RunProgram(
       "/usr/bin/ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json", video.string()});
