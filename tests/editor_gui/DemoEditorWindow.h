@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/DemoStory.h"
 #include "tests/editor_gui/SavedStory.h"
@@ -31,7 +32,7 @@ class DemoEditorWindow : public ::testing::Test {
     session_.emplace(kScreenW, kScreenH, scratch_.Path() / "x-session");
     ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
     session_->Start(std::string(VARIRER_BIN_DIR) + "/Varirer", {document_.string()},
-                    scratch_.Path(), scratch_.Path() / "varirer.log");
+                    scratch_.Path(), scratch_.Path() / "varirer.log", env_);
     ASSERT_TRUE(session_->ProgramStarted());
     // The title names the document once it was opened: after the window's OpenGL set-up, which
     // llvmpipe makes slow on a busy machine.
@@ -60,6 +61,8 @@ class DemoEditorWindow : public ::testing::Test {
   static constexpr int kScreenW = 1024, kScreenH = 768;
 
   e2e::ScratchFolder scratch_;
+  // Set before SetUp: entries that take the place of the session's own in Varirer's environment.
+  std::vector<std::string> env_;
   std::filesystem::path document_;
   std::string window_;
   std::optional<testsupport::XSession> session_;

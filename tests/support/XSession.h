@@ -313,7 +313,8 @@ class XSession {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   void Type(const std::string& text) {
-    Xdotool({"type", "--delay", "60", text});
+    // "--": a text such as "-250" is typed, not taken for an option of xdotool.
+    Xdotool({"type", "--delay", "60", "--", text});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 
@@ -324,6 +325,19 @@ class XSession {
     args.insert(args.end(), {"-video_size", Size(), "-i", Display(), "-frames:v", "1",
                              png.string()});
     return RunProgram("/usr/bin/ffmpeg", args).status == 0;
+  }
+
+  // The window's part of the screen written as a PNG (no pointer); true when ffmpeg wrote it.
+  bool WindowShot(const std::string& window, const std::filesystem::path& png) {
+    const auto g = Geometry(window);
+    if (!g) return false;
+    const std::string crop = "crop=" + std::to_string(g->width) + ":" + std::to_string(g->height) +
+                             ":" + std::to_string(g->x) + ":" + std::to_string(g->y);
+    return RunProgram("/usr/bin/ffmpeg",
+                      {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
+                       "-video_size", Size(), "-i", Display(), "-frames:v", "1", "-vf", crop,
+                       png.string()})
+               .status == 0;
   }
 
   // The screen as RGB rows, top first (pointer drawn as ffmpeg draws it).

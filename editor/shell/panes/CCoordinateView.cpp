@@ -1,8 +1,11 @@
 #include "editor/shell/panes/CCoordinateView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 
 #include "editor/panes/SelectedValues.h"
@@ -62,13 +65,39 @@ void CCoordinateView::OnUpdate(CEditorPane*, int) { ShowSelectedValues(); }
 void CCoordinateView::TakeValue(int axis) {
   QLineEdit* edit = m_edits[axis];
   if (!edit->isModified()) return;  // nothing typed since the values were shown
+  // An emptied box holds no value to take: the cell keeps its own and the box shows it again.
+  if (edit->text().trimmed().isEmpty()) {
+    ShowSelectedValues();
+    return;
+  }
   const bool cellSelected = panes::SelectedValues(m_scene, m_rows).has_value();
   panes::TakeTypedValue(m_scene, m_rows, axis, FromQString(edit->text()));
   if (cellSelected) m_document.SetModifiedFlag(true);
   ShowSelectedValues();
 }
 
+// A key that one of the window's enabled commands carries, pressed with Ctrl or Alt.
+bool CCoordinateView::IsWindowCommandKey(const QKeyEvent& key) const {
+  if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+  const QKeySequence pressed(key.keyCombination());
+  const auto actions = window()->findChildren<QAction*>();
+  for (const QAction* action : actions) {
+    if (!action->isEnabled()) continue;
+    for (const QKeySequence& shortcut : action->shortcuts()) {
+      if (shortcut.matches(pressed) == QKeySequence::ExactMatch) return true;
+    }
+  }
+  return false;
+}
+
 bool CCoordinateView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      IsWindowCommandKey(*static_cast<QKeyEvent*>(event))) {
+    // The box would claim keys like Ctrl+U (clear the line) or Ctrl+Z for its own editing; the
+    // window's commands go first, and the typed text stays as it is.
+    event->ignore();
+    return true;
+  }
   if (event->type() == QEvent::FocusOut) {
     // A menu or popup opening, or another window becoming active, is no leaving of the box: the
     // value is taken when the focus moves on to another control of this window.

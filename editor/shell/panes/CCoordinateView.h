@@ -1,13 +1,15 @@
 #pragma once
 // The coordinate pane: the axis check boxes X, Y, Z that restrict manipulator drags, and the three
 // values of the selected cell the transform mode edits, shown again on every update and taken on
-// Return or when the focus leaves their box for another control.
+// Return or when the focus leaves their box for another control. The window's command keys
+// (Ctrl+U, Ctrl+Z, ...) keep working while a box has the focus.
 #include <QWidget>
 #include <array>
 
 #include "editor/shell/CEditorPane.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 
 namespace editor::shell {
@@ -28,6 +30,7 @@ class CCoordinateView : public QWidget, public CEditorPane {
 
  private:
   void OnAxis(int axis);
+  bool IsWindowCommandKey(const QKeyEvent& key) const;
   // The typed value of box axis goes into the selected cell (when something was typed).
   void TakeValue(int axis);
 
