@@ -8,6 +8,9 @@ on an empty story, and writes into editor/help/VarirerHelp/:
   editor-demo.png   the editor with the demo story at its second frame
   kit-import.png    the import dialog of an empty story, opened in the starter kit
   player-demo.png   the demo as Player shows it at its first balloon
+The pictures of the first-story walk-through (first-story-*.png) are taken by the window test
+that follows it step by step (FirstStoryWindow in editor_gui_tests), run from here with
+VARIRER_GUIDE_PICTURES naming the folder.
 Run it again after the window changes, so that the pictures stay current. Needs Xvfb, xdotool
 and ffmpeg (installed by scripts/setup.sh). Every program is started with an argument vector.
 """
@@ -116,6 +119,14 @@ def main(argv):
         finally:
             server.terminate()
             server.wait()
+
+    # The walk-through, made by its window test in an X server of the test's own.
+    tests = os.path.join(build, 'tests', 'editor_gui_tests')
+    walk = subprocess.run([tests, '--gtest_filter=FirstStoryWindow.*'],
+                          env=dict(os.environ, VARIRER_GUIDE_PICTURES=OUT))
+    if walk.returncode != 0:
+        raise SystemExit('the first-story walk-through failed; its pictures may be incomplete')
+    print('wrote the walk-through\'s pictures into', OUT)
 
 
 if __name__ == '__main__':
