@@ -1,5 +1,6 @@
 // The real Player window under Xvfb: it draws a package, a click on the balloon where it shows
-// moves the story on, and the picture changes.
+// moves the story on, and the picture changes; at any window shape the balloon shows whole and
+// unstretched, and F11 fills the screen and gives the window back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -106,6 +107,25 @@ class PlayerWindow : public ::testing::Test {
     return settled.Empty() ? last : settled;
   }
 
+  // Whether the window asks to fill the screen (its _NET_WM_STATE, which Qt sets).
+  bool FullScreen(const std::string& window) {
+    const auto run = testsupport::RunProgram("/usr/bin/xprop", {"-id", window, "_NET_WM_STATE"});
+    return run.out.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+  }
+
+  // Waits until the white balloon shows whole inside the window's columns and holds still.
+  Box BalloonWithin(const std::string& window) {
+    const auto g = session_->Geometry(window);
+    Box box;
+    testsupport::WaitUntil(
+        [&] {
+          box = SettledBalloon();
+          return g && !box.Empty() && box.x0 > g->x + 2 && box.x1 < g->x + g->width - 3;
+        },
+        60s, 250ms);
+    return box;
+  }
+
   void Click(int x, int y) {
     const auto run =
         session_->Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
@@ -171,4 +191,58 @@ TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolu
   ASSERT_TRUE(MainWindow(window, again, againHeight)) << session_->Diagnosis("no main window");
   EXPECT_NEAR(again, width, 4);
   EXPECT_NEAR(againHeight, height, 4);
+}
+
+TEST_F(PlayerWindow, AnyWindowShapeShowsTheBalloonWholeAndF11FillsTheScreen) {
+  const fs::path package = dir_ / "Story.mrpak";
+  playtest::WriteBalloonPackage(package);
+  StartPlayer(package);
+  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
+      << session_->Diagnosis("the window never ticked");
+  std::string window;
+  int width = 0, height = 0;
+  ASSERT_TRUE(MainWindow(window, width, height)) << session_->Diagnosis("no main window");
+
+  // The card is 300 x 160 units, facing the camera: drawn, it keeps that shape at every window
+  // shape, and a window held upright shows it whole (the story's width kept) rather than cut at
+  // both sides.
+  constexpr double kCardShape = 300.0 / 160.0;
+  for (const auto& [w, h] : {std::pair{300, 560}, {780, 300}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ASSERT_EQ(session_->Xdotool({"windowsize", window, std::to_string(w), std::to_string(h)}).status,
+              0);
+    testsupport::WaitUntil(
+        [&] {
+          const auto g = session_->Geometry(window);
+          return g && g->width == w && g->height == h;
+        },
+        30s, 100ms);
+    const Box box = BalloonWithin(window);
+    ASSERT_FALSE(box.Empty()) << session_->Diagnosis("the balloon is not drawn");
+    const auto g = session_->Geometry(window);
+    ASSERT_TRUE(g);
+    EXPECT_GT(box.x0, g->x + 2) << "the balloon is cut at the left";
+    EXPECT_LT(box.x1, g->x + g->width - 3) << "the balloon is cut at the right";
+    const double shape = static_cast<double>(box.x1 - box.x0 + 1) / (box.y1 - box.y0 + 1);
+    EXPECT_NEAR(shape, kCardShape, 0.12) << "the balloon is stretched";
+  }
+  session_->Screenshot(dir_ / "upright-then-wide.png");
+
+  // F11 fills the screen; F11 again gives the window back as it was.
+  const auto before = session_->Geometry(window);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return FullScreen(window); }))
+      << session_->Diagnosis("F11 did not fill the screen");
+  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return !FullScreen(window); }))
+      << session_->Diagnosis("F11 did not give the window back");
+  testsupport::WaitUntil(
+      [&] {
+        const auto g = session_->Geometry(window);
+        return g && g->width == before->width && g->height == before->height;
+      },
+      30s, 100ms);
+  const auto after = session_->Geometry(window);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->width, before->width);
+  EXPECT_EQ(after->height, before->height);
 }
