@@ -107,23 +107,48 @@ class PlayerWindow : public ::testing::Test {
     return settled.Empty() ? last : settled;
   }
 
-  // Whether the window asks to fill the screen (its _NET_WM_STATE, which Qt sets).
-  bool FullScreen(const std::string& window) {
-    const auto run = testsupport::RunProgram("/usr/bin/xprop", {"-id", window, "_NET_WM_STATE"});
-    return run.out.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
-  }
-
-  // Waits until the white balloon shows whole inside the window's columns and holds still.
+  // The white balloon's box within the window (the screen around a window made smaller keeps
+  // what was drawn there before), once it holds still over four screenshots: a window just
+  // resized may show its old picture for a while.
   Box BalloonWithin(const std::string& window) {
-    const auto g = session_->Geometry(window);
-    Box box;
+    Box last, settled;
+    int same = 0;
     testsupport::WaitUntil(
         [&] {
-          box = SettledBalloon();
-          return g && !box.Empty() && box.x0 > g->x + 2 && box.x1 < g->x + g->width - 3;
+          const auto g = session_->Geometry(window);
+          if (!g) return false;
+          const auto rgb = Screenshot();
+          Box box;
+          for (int y = std::max(g->y, 0); y < std::min(g->y + g->height, kScreenH); ++y) {
+            for (int x = std::max(g->x, 0); x < std::min(g->x + g->width, kScreenW); ++x) {
+              const size_t i = (static_cast<size_t>(y) * kScreenW + x) * 3;
+              if (i + 2 < rgb.size() && rgb[i] > 245 && rgb[i + 1] > 245 && rgb[i + 2] > 245) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+              }
+            }
+          }
+          const bool still = !box.Empty() && box.x0 == last.x0 && box.y0 == last.y0 &&
+                             box.x1 == last.x1 && box.y1 == last.y1;
+          same = still ? same + 1 : 0;
+          last = box;
+          if (same >= 3) settled = box;
+          return same >= 3;
         },
         60s, 250ms);
-    return box;
+    return settled.Empty() ? last : settled;
+  }
+
+  // Whether the menu bar shows at the window's top (it goes in full screen): its light grey,
+  // not the story's back colour.
+  bool MenuBarShows(const std::string& window) {
+    const auto g = session_->Geometry(window);
+    if (!g) return false;
+    const auto rgb = Screenshot();
+    const auto p = session_->Pixel(rgb, {g->x + 4, g->y + 4});
+    return p[0] > 150 && p[1] > 150 && p[2] > 150;
   }
 
   void Click(int x, int y) {
@@ -207,6 +232,8 @@ TEST_F(PlayerWindow, AnyWindowShapeShowsTheBalloonWholeAndF11FillsTheScreen) {
   // shape, and a window held upright shows it whole (the story's width kept) rather than cut at
   // both sides.
   constexpr double kCardShape = 300.0 / 160.0;
+  session_->MoveTo({kScreenW - 1, kScreenH - 1});  // the pointer away from the pictures
+  ASSERT_FALSE(BalloonWithin(window).Empty()) << session_->Diagnosis("the balloon is not drawn");
   for (const auto& [w, h] : {std::pair{300, 560}, {780, 300}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     ASSERT_EQ(session_->Xdotool({"windowsize", window, std::to_string(w), std::to_string(h)}).status,
@@ -224,16 +251,20 @@ TEST_F(PlayerWindow, AnyWindowShapeShowsTheBalloonWholeAndF11FillsTheScreen) {
     EXPECT_GT(box.x0, g->x + 2) << "the balloon is cut at the left";
     EXPECT_LT(box.x1, g->x + g->width - 3) << "the balloon is cut at the right";
     const double shape = static_cast<double>(box.x1 - box.x0 + 1) / (box.y1 - box.y0 + 1);
-    EXPECT_NEAR(shape, kCardShape, 0.12) << "the balloon is stretched";
+    EXPECT_NEAR(shape, kCardShape, 0.12) << "the balloon is stretched: " << box.x0 << "," << box.y0
+                                         << " to " << box.x1 << "," << box.y1;
   }
   session_->Screenshot(dir_ / "upright-then-wide.png");
 
-  // F11 fills the screen; F11 again gives the window back as it was.
+  // F11 fills the screen with the story alone (the menu bar goes; without a window manager
+  // the window keeps its size), and F11 again gives the window back as it was.
   const auto before = session_->Geometry(window);
   ASSERT_TRUE(before);
-  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return FullScreen(window); }))
-      << session_->Diagnosis("F11 did not fill the screen");
-  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return !FullScreen(window); }))
+  ASSERT_TRUE(MenuBarShows(window));
+  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return !MenuBarShows(window); }))
+      << session_->Diagnosis("F11 did not fill the screen with the story");
+  session_->Screenshot(dir_ / "full-screen.png");
+  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return MenuBarShows(window); }))
       << session_->Diagnosis("F11 did not give the window back");
   testsupport::WaitUntil(
       [&] {
