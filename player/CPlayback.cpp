@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/ScreenFit.h"
 #include "import/BonePose.h"
 #include "scene/RowRoles.h"
 
@@ -509,10 +510,12 @@ void CPlayback::ClickMode1(int x, int y) {
     EnterFrame(0.0f);
   }
   if (m_t >= 1) {
-    const int w = m_scene.m_bufferWidth, h = m_scene.m_bufferHeight;
+    // The button's corner of the area the story is drawn in (the whole window at the story's
+    // own shape: a twentieth of its width, a tenth of its height).
+    const engine::ScreenFit fit = engine::FitScreen(m_scene.m_bufferWidth, m_scene.m_bufferHeight);
     for (size_t i = 0; i < m_rows.size(); ++i) {
       if (!m_rows[i].IsKey(Current()) || !scene::IsBackButtonRow(m_rows[i].m_name)) continue;
-      if (x < w / 20 && y >= h * 9 / 10) {
+      if (x < fit.backRight && y >= fit.backTop) {
         StopNonLoopingSounds();
         if (!m_earlierHistory.empty()) {
           m_t = 1;

@@ -61,6 +61,10 @@ std::int32_t Pick(const scene::CModel& model, float x, float y, const gpu::Viewp
   distance = kFar;
   if (!model.m_visible) return -1;
   const float w = viewport.width, h = viewport.height;
+  // The viewport may lie inside the window (the player's story band): points count from its
+  // corner.
+  x -= viewport.left;
+  y -= viewport.top;
   const float vx = (2.0f * x / w - 1.0f) / projection(0, 0);
   const float vy = -(2.0f * y / h - 1.0f) / projection(1, 1);
   Float4x4 inverse;

@@ -17,7 +17,7 @@
 
 namespace engine {
 
-// The nearest face of the model under client point (x, y), or -1; `distance` receives the ray
+// The nearest face of the model under client point (x, y) of the viewport's window, or -1; `distance` receives the ray
 // parameter of the hit (the hit's depth in front of the camera), 1,000,000 without one. Faces of
 // 3 corners are one triangle, of 4 corners the triangles (0, 2, 3) and (0, 1, 2); others are never
 // hit. Unposed vertex positions; a hidden model is never hit.

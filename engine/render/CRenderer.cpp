@@ -7,6 +7,7 @@
 
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
+#include "engine/math/ScreenFit.h"
 #include "scene/RowRoles.h"
 #include "engine/text/BalloonText.h"
 #include "gpu/opengl/GlDevice.h"
@@ -53,6 +54,12 @@ Float4 ColourOf(scene::COLORREF c) {
 
 // O: the overlay square, 100 x 100 units whatever the window's aspect.
 Float4x4 OverlayProjection() { return MatrixOrthoOffCenterRH(-50, 50, -50, 50, -1, 1); }
+
+gpu::Viewport ViewportOf(const ScreenFit& fit) {
+  const ScreenRect& d = fit.drawn;
+  return {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.width),
+          static_cast<float>(d.height), 0, 1};
+}
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -131,6 +138,8 @@ gpu::Result CRenderer::CreateTargets() {
   if (gpu::Failed(result)) return result;
   device.SetRenderTargets(renderTarget_, depthBuffer_);
   scene_.m_viewport = {0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
+  // The player draws the story where it fits the window; presses are picked in that area.
+  if (kind_ == ProgramKind::Player) scene_.m_viewport = ViewportOf(FitScreen(width, height));
   device.SetViewport(scene_.m_viewport);
   result = device.CreateBlendState(gpu::BlendDesc{true}, blendState_);
   if (!gpu::Failed(result)) device.SetBlendState(blendState_);
@@ -285,13 +294,11 @@ void CRenderer::BeginFrame() {
   scene_.m_world = Float4x4::Identity();
 }
 
-void CRenderer::ComputeLightAndProjection() {
+void CRenderer::ComputeLightAndProjection(float aspect) {
   const Float4x4& v = scene_.m_view;
   scene_.m_lightDirection = Vec4Normalize({-v(0, 2), -v(1, 2), -v(2, 2), 0.0f});
-  scene_.m_projection = MatrixPerspectiveFovRH(
-      ToRadians(scene_.m_fieldOfView),
-      static_cast<float>(scene_.m_bufferWidth) / static_cast<float>(scene_.m_bufferHeight),
-      scene_.m_nearClip, scene_.m_farClip);
+  scene_.m_projection = MatrixPerspectiveFovRH(ToRadians(scene_.m_fieldOfView), aspect,
+                                               scene_.m_nearClip, scene_.m_farClip);
 }
 
 gpu::Result CRenderer::RenderEditorFrame() {
@@ -340,7 +347,8 @@ gpu::Result CRenderer::RenderEditorFrame() {
     // The free camera orbits the target: T(-target) S(c.s) Rz Ry Rx T(c.p).
     scene_.m_view = MatrixTranslation(-target.x, -target.y, -target.z) * WorldMatrixOf(c);
   }
-  ComputeLightAndProjection();
+  ComputeLightAndProjection(static_cast<float>(scene_.m_bufferWidth) /
+                            static_cast<float>(scene_.m_bufferHeight));
 
   // The world axis in lines; its result replaces what the background pass left.
   scene_.m_world = identity;
@@ -409,8 +417,13 @@ gpu::Result CRenderer::RenderPlayerFrame() {
   const std::int32_t frame = scene_.m_frame;
   const std::size_t rowCount = rows_.size();
 
+  // The story where it fits the window; the rest of the window keeps the back colour.
+  const ScreenFit fit = FitScreen(scene_.m_bufferWidth, scene_.m_bufferHeight);
+  scene_.m_viewport = ViewportOf(fit);
   BeginFrame();
-  const Float4x4 overlay = OverlayProjection();
+  const Float4x4 cover = OverlayProjectionOnto(fit, fit.cover);
+  const Float4x4 effects = OverlayProjectionOnto(fit, fit.story);
+  const Float4x4 backButton = OverlayProjectionOnto(fit, fit.backButton);
   const Float4x4 identity = Float4x4::Identity();
 
   for (std::size_t i = 0; i < models.size(); ++i) {
@@ -418,7 +431,7 @@ gpu::Result CRenderer::RenderPlayerFrame() {
         !scene::IsBackgroundRow(rows_[i].m_name)) {
       continue;
     }
-    DrawModel(models[i], identity, overlay, -1);
+    DrawModel(models[i], identity, cover, -1);
   }
   device.ClearDepth(depthBuffer_, 1.0f);
 
@@ -435,7 +448,7 @@ gpu::Result CRenderer::RenderPlayerFrame() {
   } else {
     scene_.m_view = CameraViewMatrixOf(c);
   }
-  ComputeLightAndProjection();
+  ComputeLightAndProjection(fit.aspect);
 
   for (std::size_t i = 1; i < models.size(); ++i) {
     if (i >= rowCount || !models[i].m_visible || !scene::IsOrdinaryRow(rows_[i].m_name)) {
@@ -450,11 +463,14 @@ gpu::Result CRenderer::RenderPlayerFrame() {
     if (i >= rowCount || !rows_[i].IsKey(frame) || !scene::IsOverlayRow(rows_[i].m_name)) {
       continue;
     }
-    const float z = scene::IsBackButtonRow(rows_[i].m_name)
-                        ? 0.001f * static_cast<float>(models.size())
-                        : 0.001f * static_cast<float>(i);
+    const std::u16string& name = rows_[i].m_name;
+    const bool back = scene::IsBackButtonRow(name);
+    const float z = back ? 0.001f * static_cast<float>(models.size())
+                         : 0.001f * static_cast<float>(i);
     scene_.m_world = MatrixTranslation(0, 0, z);
-    if (DrawModel(models[i], identity, overlay, -1) == 2) scene_.m_fadeFinished = true;
+    const bool fade = scene::IsFadeInRow(name) || scene::IsFadeOutRow(name);
+    const Float4x4& onto = back ? backButton : fade ? cover : effects;
+    if (DrawModel(models[i], identity, onto, -1) == 2) scene_.m_fadeFinished = true;
   }
   return device.Present(renderTarget_);
 }

@@ -108,7 +108,8 @@ class CRenderer {
   // Binds the output and fixed states, clears to the back colour and depth 1, and sets the
   // vertex program, triangle lists and an identity world matrix.
   void BeginFrame();
-  void ComputeLightAndProjection();
+  // The light of the view and the perspective of the given aspect.
+  void ComputeLightAndProjection(float aspect);
   gpu::Result UploadText();
   // The vertex program without skinning (entry point VS_RIGID), when the shader file has one.
   void LoadRigidVertexShader(const std::string& source);

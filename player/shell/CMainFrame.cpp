@@ -22,8 +22,9 @@
 
 namespace {
 constexpr int kRecentFiles = 4;
-// The first start's size, and the least a stored placement must leave to be restored.
-constexpr int kDefaultWidth = 800, kDefaultHeight = 640;
+// The first start's size of the view (the story's own 4:3, below the menu), and the least a
+// stored placement must leave to be restored.
+constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
 const char kWindowTitle[] = "Vurur Varirer Player 1.7";
 
@@ -60,6 +61,19 @@ void CMainFrame::createActions() {
   file->addSeparator();
   file->addAction(QStringLiteral("アプリケーションの終了(&X)"), this, &QWidget::close);
 
+  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  fullScreen_ = view->addAction(QStringLiteral("全画面表示(&F)"), this, &CMainFrame::fullScreenCommand);
+  fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
+  fullScreen_->setCheckable(true);
+  // The menu bar is hidden in full screen: the keys stay with the window.
+  addAction(fullScreen_);
+  auto* leave = new QAction(this);
+  leave->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(leave, &QAction::triggered, this, [this] {
+    if (isFullScreen()) fullScreenCommand();
+  });
+  addAction(leave);
+
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->addAction(QStringLiteral("目次(&H)"), this, &CMainFrame::helpCommand);
   help->addSeparator();
@@ -86,7 +100,7 @@ void CMainFrame::readSettings() {
   // not restored.
   if (geometry.isEmpty() || !restoreGeometry(geometry) || width() < kMinimumWidth ||
       height() < kMinimumHeight) {
-    resize(kDefaultWidth, kDefaultHeight);
+    resize(kDefaultWidth, kDefaultHeight + menuBar()->sizeHint().height());
   }
   updateRecentFiles();
 }
@@ -97,8 +111,9 @@ void CMainFrame::writeRecentFiles() {
 }
 
 void CMainFrame::writePlacement() {
-  // Only a window on screen has a placement worth keeping.
-  if (!isVisible()) return;
+  // Only a window on screen has a placement worth keeping; full screen is left for the next
+  // start to choose.
+  if (!isVisible() || isFullScreen()) return;
   QSettings settings = Profile();
   settings.setValue(QStringLiteral("Settings/Geometry"), saveGeometry());
 }
@@ -144,6 +159,24 @@ void CMainFrame::helpCommand() {
 void CMainFrame::aboutCommand() {
   QMessageBox::about(this, QStringLiteral("バージョン情報 Vurur Varirer Player"),
                      QStringLiteral("Vurur Varirer Player 1.7"));
+}
+
+void CMainFrame::fullScreenCommand() {
+  // Toggling only the full-screen state gives the window back as it was, maximized or not.
+  const bool full = !isFullScreen();
+  menuBar()->setVisible(!full);
+  setWindowState(windowState() ^ Qt::WindowFullScreen);
+  fullScreen_->setChecked(full);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The window manager may end full screen by itself.
+  if (event->type() == QEvent::WindowStateChange && fullScreen_) {
+    const bool full = isFullScreen();
+    fullScreen_->setChecked(full);
+    menuBar()->setVisible(!full);
+  }
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,5 +1,5 @@
 #pragma once
-// The player's main window: the menu, the recent files, dropped files and the view.
+// The player's main window: the menu, the recent files, dropped files, full screen and the view.
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
@@ -9,6 +9,7 @@
 
 class CPlayerDoc;
 class CPlayerView;
+class QAction;
 class QMenu;
 
 class CMainFrame : public QMainWindow {
@@ -27,6 +28,7 @@ class CMainFrame : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void createActions();
@@ -38,9 +40,12 @@ class CMainFrame : public QMainWindow {
   void openCommand();
   void helpCommand();
   void aboutCommand();
+  // Fills the screen with the story, or gives the window back.
+  void fullScreenCommand();
 
   std::unique_ptr<CPlayerDoc> doc_;
   CPlayerView* view_;
   QMenu* recentMenu_ = nullptr;
+  QAction* fullScreen_ = nullptr;
   QStringList recent_;
 };

@@ -1,11 +1,12 @@
-// playback_script PACKAGE.mrpak SCRIPT.json SHADER.glsl
+// playback_script PACKAGE.mrpak SCRIPT.json SHADER.glsl [WIDTHxHEIGHT]
 //
 // Plays a package as Player does, without a window: the package is opened by the player's open
-// operation, drawn headless through EGL at 800 x 600, and driven through CPlayback by an input
-// script, one tick per 30 ms step. Prints JSON: the frames entered (each change of the current
-// frame, in order, starting with the first), the answer list, the web addresses and packages
-// opened, and the camera at the end. The browser agreement test plays the exported page with the
-// same script and compares.
+// operation, drawn headless through EGL at 800 x 600 (or the size given), and driven through
+// CPlayback by an input script, one tick per 30 ms step. Prints JSON: the frames entered (each
+// change of the current frame, in order, starting with the first), the answer list, the web
+// addresses and packages opened, the camera at the end, and where the story was drawn in the
+// window (its viewport) and where a press goes back. The browser agreement test plays the
+// exported page with the same script and compares.
 //
 // The script is a JSON array of steps:
 //   {"ticks": n}                                n ticks
@@ -25,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/math/ScreenFit.h"
 #include "engine/render/CRenderer.h"
 #include "gpu/egl/EglContext.h"
 #include "platform/Encoding.h"
@@ -81,8 +83,11 @@ player::MoveKey KeyNamed(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: playback_script PACKAGE.mrpak SCRIPT.json SHADER.glsl\n");
+  int width = 800, height = 600;
+  if ((argc != 4 && argc != 5) ||
+      (argc == 5 && (std::sscanf(argv[4], "%dx%d", &width, &height) != 2 || width < 100 ||
+                     height < 100 || width > 8192 || height > 8192))) {
+    std::fprintf(stderr, "usage: playback_script PACKAGE.mrpak SCRIPT.json SHADER.glsl [WxH]\n");
     return 2;
   }
   std::ifstream scriptFile(argv[2]);
@@ -99,8 +104,8 @@ int main(int argc, char** argv) {
   }
   auto& scene = scene::TheScene();
   auto& rows = scene::TheRows();
-  scene.m_bufferWidth = 800;
-  scene.m_bufferHeight = 600;
+  scene.m_bufferWidth = width;
+  scene.m_bufferHeight = height;
   engine::CRenderer renderer(scene, rows, engine::ProgramKind::Player);
   renderer.SetShaderPath(argv[3]);
   if (gpu::Failed(renderer.CreateDeviceResources())) {
@@ -182,6 +187,10 @@ int main(int argc, char** argv) {
   out["camera"] = {c.m_pivot.x,    c.m_pivot.y,    c.m_pivot.z,    c.m_position.x, c.m_position.y,
                    c.m_position.z, c.m_rotation.x, c.m_rotation.y, c.m_rotation.z, c.m_scale.x,
                    c.m_scale.y,    c.m_scale.z};
+  const auto& v = scene.m_viewport;
+  out["drawn"] = {v.left, v.top, v.width, v.height};
+  const engine::ScreenFit fit = engine::FitScreen(width, height);
+  out["back"] = {fit.backRight, fit.backTop};
   std::cout << out.dump() << '\n';
   renderer.ReleaseDeviceResources();
   rows.clear();

@@ -4,12 +4,16 @@
 // by the exported page in Chromium, tick by tick on the page's clock. The frames entered, the
 // answer list and the camera at the end must be equal. Screenshots of the page land in
 // OUT_DIR/mode-N/ beside the desktop's picture of the same frame. The mode-3 page is also swiped
-// with two fingers on an emulated touch screen.
+// with two fingers on an emulated touch screen. Modes 1 and 4 are played again in a window held
+// upright and in a wide one: both sides fit the story to the window alike (the same drawn area,
+// the same back-button region), and the script's points, written for 800 x 600, are moved to
+// where the story shows them (OUT_DIR/mode-N-upright/, OUT_DIR/mode-N-wide/).
 //
 // usage: node agreement.js VARIRER_CLI PLAYBACK_SCRIPT SHADER.glsl DEMO_FOLDER OUT_DIR
 "use strict";
 const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
 const { check, fail, finish } = require("./checks");
+const { loadLibrary } = require("./load_library");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
@@ -53,7 +57,7 @@ function story(mode) {
 const click = (x, y) => ({ click: [x, y] });
 const SCRIPTS = {
   1: [{ ticks: 40 }, click(...BALLOON), { ticks: 40 }, { answers: ["たろう", null] }, click(...BALLOON),
-    { ticks: 40 }, click(...BALLOON), { ticks: 40 }, click(...BALLOON), { ticks: 40 }, click(5, 595),
+    { ticks: 40 }, click(...BALLOON), { ticks: 40 }, click(...BALLOON), { ticks: 40 }, { click: [5, 595], back: true },
     { ticks: 60 }, click(...BALLOON), { ticks: 40 }, { click: BALLOON, leaves: true }],
   2: [{ ticks: 5 }, { key: "forward", ticks: 10 }, { drag: [400, 300, 460, 320], steps: 6 }, { ticks: 5 },
     click(...BALLOON), { ticks: 5 }, { key: "left", ticks: 8 }, click(...BALLOON), { wheel: -120, count: 2 },
@@ -70,9 +74,27 @@ const SCRIPTS = {
 
 
 
+// The window shapes the story is played in beside its own 800 x 600.
+const SHAPES = { upright: { width: 390, height: 844 }, wide: { width: 1280, height: 600 } };
+const SHAPED_MODES = [1, 4];
+
+// The script with its points (written for 800 x 600) where the story shows them in a window of
+// the fit's shape: points of the picture on what the camera frames, the back button's corner on
+// the corner of the drawn area.
+function fitScript(script, fit) {
+  const s = fit.story, d = fit.drawn;
+  const at = (x, y) => [Math.floor(s.x + x * s.width / 800), Math.floor(s.y + y * s.height / 600)];
+  return script.map((step) => {
+    if (step.back) return Object.assign({}, step, { click: [d.x + 2, d.y + d.height - 3] });
+    if (step.click) return Object.assign({}, step, { click: at(...step.click) });
+    if (step.drag) return Object.assign({}, step, { drag: at(step.drag[0], step.drag[1]).concat(at(step.drag[2], step.drag[3])) });
+    return step;
+  });
+}
+
 // Plays the page with the script on the page's own clock, one tick at a time.
-async function playPage(browser, url, script, folder) {
-  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+async function playPage(browser, url, script, folder, shape = { width: 800, height: 600 }, wheelAt = [400, 300]) {
+  const page = await browser.newPage({ viewport: shape });
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.on("console", (m) => {
@@ -116,10 +138,14 @@ async function playPage(browser, url, script, folder) {
     } else if (step.leaves) {
       // The click enters a frame whose balloon names the next package: the page goes on to the
       // next story's page, which starts with the answers carried.
+      const placed = await page.evaluate(() => {
+        const fit = varirerPlayer.fit(), d = fit.drawn;
+        return { drawn: [d.x, d.y, d.width, d.height], back: [fit.backRight, fit.backTop] };
+      });
       await Promise.all([page.waitForURL(/next\.html$/, { timeout: 60000 }), page.mouse.click(step.click[0], step.click[1])]);
       await waitForPlayer(page);
       return { landed: new URL(page.url()).pathname, answers: await page.evaluate(() => varirerPlayer.answers.slice()),
-        frames, errors, perSecond: 30, close: () => page.close() };
+        frames, errors, perSecond: 30, drawn: placed.drawn, back: placed.back, close: () => page.close() };
     } else if (step.click) {
       await page.mouse.click(step.click[0], step.click[1]);
       s = await state();
@@ -129,7 +155,7 @@ async function playPage(browser, url, script, folder) {
       for (let i = 0; i < (step.ticks || 1); i++) await tick();
       await page.keyboard.up(KEYS[step.key]);
     } else if (step.wheel !== undefined) {
-      await page.mouse.move(400, 300);
+      await page.mouse.move(wheelAt[0], wheelAt[1]);
       for (let i = 0; i < (step.count || 1); i++) {
         // A wheel turn towards the reader scrolls down.
         await page.mouse.wheel(0, -step.wheel * 100 / 120);
@@ -151,8 +177,9 @@ async function playPage(browser, url, script, folder) {
     }
   }
   const result = await page.evaluate(() => {
-    const p = varirerPlayer, c = p.camera;
-    return { answers: p.answers.slice(), camera: [].concat(c.q, c.p, c.r, c.s), frame: p.frame };
+    const p = varirerPlayer, c = p.camera, fit = p.fit(), d = fit.drawn;
+    return { answers: p.answers.slice(), camera: [].concat(c.q, c.p, c.r, c.s), frame: p.frame,
+      drawn: [d.x, d.y, d.width, d.height], back: [fit.backRight, fit.backTop] };
   });
   result.frames = frames;
   // Let go, the page's own loop ticks 30 times a second of its clock.
@@ -198,9 +225,13 @@ async function swipeOnTouchScreen(browser, url) {
   fs.mkdirSync(path.join(source, "NoSounds"), { recursive: true });
   const browser = await launchChromium();
   try {
-    for (let mode = 1; mode <= 6; mode++) {
-      const label = "mode " + mode;
-      const folder = path.resolve(outDir, "mode-" + mode);
+    const plays = [];
+    for (let mode = 1; mode <= 6; mode++) plays.push({ mode });
+    for (const shape of Object.keys(SHAPES)) for (const mode of SHAPED_MODES) plays.push({ mode, shape });
+    for (const { mode, shape } of plays) {
+      const size = shape ? SHAPES[shape] : { width: 800, height: 600 };
+      const label = "mode " + mode + (shape ? " " + shape + " " + size.width + "x" + size.height : "");
+      const folder = path.resolve(outDir, "mode-" + mode + (shape ? "-" + shape : ""));
       fs.mkdirSync(path.join(folder, "web"), { recursive: true });
       const storyPath = path.join(source, "story" + mode + ".json");
       fs.writeFileSync(storyPath, JSON.stringify(story(mode)));
@@ -212,21 +243,29 @@ async function swipeOnTouchScreen(browser, url) {
       run(cli, ["export-web", document, "-o", path.join(folder, "web", "story.html"), "--flavour", flavour].map(String));
       // The package a balloon links to, as the page beside this one.
       run(cli, ["export-web", document, "-o", path.join(folder, "web", "next.html"), "--flavour", flavour].map(String));
+      // The library's own rule places the script's points in the window.
+      const fit = loadLibrary(path.join(folder, "web", "lib")).Varirer.fitScreen(size.width, size.height, 0);
+      const script = shape ? fitScript(SCRIPTS[mode], fit) : SCRIPTS[mode];
+      const wheelAt = shape ? fitScript([{ click: [400, 300] }], fit)[0].click : [400, 300];
       const scriptPath = path.join(folder, "script.json");
-      fs.writeFileSync(scriptPath, JSON.stringify(SCRIPTS[mode]));
-      const want = JSON.parse(run(desktop, [path.join(folder, "story.mrpak"), scriptPath, shader]));
+      fs.writeFileSync(scriptPath, JSON.stringify(script));
+      const want = JSON.parse(run(desktop, [path.join(folder, "story.mrpak"), scriptPath, shader,
+        size.width + "x" + size.height]));
       console.log("     desktop  " + JSON.stringify(want.frames) + " " + JSON.stringify(want.answers));
       check(want.frames.length > 2, label + ": the script moves the desktop's story on");
 
       const { server } = await serve(path.join(folder, "web"));
       let got;
       try {
-        got = await playPage(browser, `http://127.0.0.1:${server.address().port}/story.html`, SCRIPTS[mode], folder);
-        if (mode === 3) await swipeOnTouchScreen(browser, `http://127.0.0.1:${server.address().port}/story.html`);
+        got = await playPage(browser, `http://127.0.0.1:${server.address().port}/story.html`, script, folder, size, wheelAt);
+        if (mode === 3 && !shape) await swipeOnTouchScreen(browser, `http://127.0.0.1:${server.address().port}/story.html`);
       } finally {
         server.close();
       }
       console.log("     browser  " + JSON.stringify(got.frames) + " " + JSON.stringify(got.answers));
+      check(JSON.stringify(got.drawn) === JSON.stringify(want.drawn) && JSON.stringify(got.back) === JSON.stringify(want.back),
+        label + ": the story is drawn in the same part of the window (" + JSON.stringify(got.drawn) + " " +
+        JSON.stringify(want.drawn) + "), the back button answers alike (" + got.back + " " + want.back + ")");
       if (got.landed) {
         // The desktop entered the frame of the link and opened the package beside the program.
         check(JSON.stringify(got.frames) === JSON.stringify(want.frames.slice(0, -1)),
@@ -247,7 +286,7 @@ async function swipeOnTouchScreen(browser, url) {
       // The desktop's picture of the same frame, to set beside the page's by eye.
       try {
         run(cli, ["render", document, "-o", path.join(folder, "desktop.png"), "--as", "player", "--mode", String(mode),
-          "--frame", String(want.frames[want.frames.length - 1]), "--size", "800x600"]);
+          "--frame", String(want.frames[want.frames.length - 1]), "--size", size.width + "x" + size.height]);
       } catch (e) { /* a picture only */ }
     }
   } catch (e) {

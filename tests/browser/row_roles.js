@@ -8,7 +8,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const vm = require("vm");
+const { loadLibrary } = require("./load_library");
 
 const lib = process.argv[2];
 if (!lib) {
@@ -21,16 +21,8 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
-// The order the page loads the files in, read from the library's loader.
-const loader = fs.readFileSync(path.join(lib, "RiravErizuvo.js"), "utf8");
-const files = JSON.parse(loader.match(/var files = (\[[^\]]*\])/)[1].replace(/\s+/g, " "));
-const window = { document: { head: null } };
-window.window = window;
-vm.createContext(window);
-const before = new Set(Object.getOwnPropertyNames(window));
-for (const file of files) {
-  vm.runInContext(fs.readFileSync(path.join(lib, file), "utf8"), window, { filename: file });
-}
+const window = loadLibrary(lib);
+const before = new Set(["document", "window"]);
 const added = Object.getOwnPropertyNames(window).filter((name) => !before.has(name)).sort();
 check(JSON.stringify(added) === JSON.stringify(
   ["BoneModel3D", "Model2D", "Model3D", "TimeLine", "Varirer", "initTexture", "initWebGL"]),

@@ -1,5 +1,6 @@
 // The real Player window under Xvfb: it draws a package, a click on the balloon where it shows
-// moves the story on, and the picture changes.
+// moves the story on, and the picture changes; at any window shape the balloon shows whole and
+// unstretched, and F11 fills the screen and gives the window back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -106,6 +107,50 @@ class PlayerWindow : public ::testing::Test {
     return settled.Empty() ? last : settled;
   }
 
+  // The white balloon's box within the window (the screen around a window made smaller keeps
+  // what was drawn there before), once it holds still over four screenshots: a window just
+  // resized may show its old picture for a while.
+  Box BalloonWithin(const std::string& window) {
+    Box last, settled;
+    int same = 0;
+    testsupport::WaitUntil(
+        [&] {
+          const auto g = session_->Geometry(window);
+          if (!g) return false;
+          const auto rgb = Screenshot();
+          Box box;
+          for (int y = std::max(g->y, 0); y < std::min(g->y + g->height, kScreenH); ++y) {
+            for (int x = std::max(g->x, 0); x < std::min(g->x + g->width, kScreenW); ++x) {
+              const size_t i = (static_cast<size_t>(y) * kScreenW + x) * 3;
+              if (i + 2 < rgb.size() && rgb[i] > 245 && rgb[i + 1] > 245 && rgb[i + 2] > 245) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+              }
+            }
+          }
+          const bool still = !box.Empty() && box.x0 == last.x0 && box.y0 == last.y0 &&
+                             box.x1 == last.x1 && box.y1 == last.y1;
+          same = still ? same + 1 : 0;
+          last = box;
+          if (same >= 3) settled = box;
+          return same >= 3;
+        },
+        60s, 250ms);
+    return settled.Empty() ? last : settled;
+  }
+
+  // Whether the menu bar shows at the window's top (it goes in full screen): its light grey,
+  // not the story's back colour.
+  bool MenuBarShows(const std::string& window) {
+    const auto g = session_->Geometry(window);
+    if (!g) return false;
+    const auto rgb = Screenshot();
+    const auto p = session_->Pixel(rgb, {g->x + 4, g->y + 4});
+    return p[0] > 150 && p[1] > 150 && p[2] > 150;
+  }
+
   void Click(int x, int y) {
     const auto run =
         session_->Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
@@ -171,4 +216,64 @@ TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolu
   ASSERT_TRUE(MainWindow(window, again, againHeight)) << session_->Diagnosis("no main window");
   EXPECT_NEAR(again, width, 4);
   EXPECT_NEAR(againHeight, height, 4);
+}
+
+TEST_F(PlayerWindow, AnyWindowShapeShowsTheBalloonWholeAndF11FillsTheScreen) {
+  const fs::path package = dir_ / "Story.mrpak";
+  playtest::WriteBalloonPackage(package);
+  StartPlayer(package);
+  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
+      << session_->Diagnosis("the window never ticked");
+  std::string window;
+  int width = 0, height = 0;
+  ASSERT_TRUE(MainWindow(window, width, height)) << session_->Diagnosis("no main window");
+
+  // The card is 300 x 160 units, facing the camera: drawn, it keeps that shape at every window
+  // shape, and a window held upright shows it whole (the story's width kept) rather than cut at
+  // both sides.
+  constexpr double kCardShape = 300.0 / 160.0;
+  session_->MoveTo({kScreenW - 1, kScreenH - 1});  // the pointer away from the pictures
+  ASSERT_FALSE(BalloonWithin(window).Empty()) << session_->Diagnosis("the balloon is not drawn");
+  for (const auto& [w, h] : {std::pair{300, 560}, {780, 300}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ASSERT_EQ(session_->Xdotool({"windowsize", window, std::to_string(w), std::to_string(h)}).status,
+              0);
+    testsupport::WaitUntil(
+        [&] {
+          const auto g = session_->Geometry(window);
+          return g && g->width == w && g->height == h;
+        },
+        30s, 100ms);
+    const Box box = BalloonWithin(window);
+    ASSERT_FALSE(box.Empty()) << session_->Diagnosis("the balloon is not drawn");
+    const auto g = session_->Geometry(window);
+    ASSERT_TRUE(g);
+    EXPECT_GT(box.x0, g->x + 2) << "the balloon is cut at the left";
+    EXPECT_LT(box.x1, g->x + g->width - 3) << "the balloon is cut at the right";
+    const double shape = static_cast<double>(box.x1 - box.x0 + 1) / (box.y1 - box.y0 + 1);
+    EXPECT_NEAR(shape, kCardShape, 0.12) << "the balloon is stretched: " << box.x0 << "," << box.y0
+                                         << " to " << box.x1 << "," << box.y1;
+  }
+  session_->Screenshot(dir_ / "upright-then-wide.png");
+
+  // F11 fills the screen with the story alone (the menu bar goes; without a window manager
+  // the window keeps its size), and F11 again gives the window back as it was.
+  const auto before = session_->Geometry(window);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(MenuBarShows(window));
+  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return !MenuBarShows(window); }))
+      << session_->Diagnosis("F11 did not fill the screen with the story");
+  session_->Screenshot(dir_ / "full-screen.png");
+  ASSERT_TRUE(session_->KeyUntil(window, "F11", [&] { return MenuBarShows(window); }))
+      << session_->Diagnosis("F11 did not give the window back");
+  testsupport::WaitUntil(
+      [&] {
+        const auto g = session_->Geometry(window);
+        return g && g->width == before->width && g->height == before->height;
+      },
+      30s, 100ms);
+  const auto after = session_->Geometry(window);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->width, before->width);
+  EXPECT_EQ(after->height, before->height);
 }

@@ -125,6 +125,8 @@ bool BalloonInFocus(const scene::DOrezErodoz3O& scene, const scene::RowList& row
   float x = 0, y = 0;
   if (!engine::ProjectToWindow(scene, p, x, y)) return false;
   const float w = scene.m_viewport.width, h = scene.m_viewport.height;
+  x -= scene.m_viewport.left;
+  y -= scene.m_viewport.top;
   return w / 3 < x && x < 2 * w / 3 && h / 5 < y && y < 7 * h / 6;
 }
 

@@ -161,6 +161,8 @@ TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, progr
   this.gl = gl;
   this.settings = settings;
   this.canvas = canvas;
+  // The smallest tap target in canvas pixels (0 for a mouse); the page keeps it current.
+  this.minimumControl = settings.minimumControl || 0;
   this.models = models;
   this.audios = audios;
   this.program = program;
@@ -542,7 +544,7 @@ TimeLine.prototype.isBalloonFocused = function (row) {
   var model = this.models[row];
   if (row < 0 || row >= this._rows.length || !model || !model.visible) return false;
   var m = Matrix3D.multiplyAll(Matrix3D.world(this.cell(row, this.frame)), this.view, this.projection);
-  var w = this.canvas.width, h = this.canvas.height;
+  var drawn = this.fit().drawn, w = drawn.width, h = drawn.height;
   var dx = Math.trunc(m[12] / m[15] * Math.floor(w / 2)), dy = Math.trunc(m[13] / m[15] * Math.floor(h / 2));
   if (!isFinite(dx) || !isFinite(dy) || Math.abs(dx) > 1e9 || Math.abs(dy) > 1e9) return false;
   var sx = Math.floor(w / 2) + dx, sy = Math.floor(h / 2) - dy;
@@ -685,10 +687,13 @@ TimeLine.prototype.stepBack = function () {
 
 // --- input ----------------------------------------------------------------------------------
 
+// The balloon under canvas point (x, y): the nearest one drawn there; with a finger's tap target
+// (minimumControl) a point just beside a balloon too small to tap finds it as well.
 TimeLine.prototype.pickBalloon = function (x, y) {
-  var ndcX = 2 * x / this.canvas.width - 1, ndcY = 1 - 2 * y / this.canvas.height;
-  var best = null, hit = -1;
-  for (var i = 1; i < this._rows.length && i < this.models.length; i++) {
+  var d = this.fit().drawn;
+  var ndcX = 2 * (x - d.x) / d.width - 1, ndcY = 1 - 2 * (y - d.y) / d.height;
+  var best = null, hit = -1, i;
+  for (i = 1; i < this._rows.length && i < this.models.length; i++) {
     var model = this.models[i];
     if (!this.isBalloon(i) || !model.visible) continue;
     var wvp = Matrix3D.multiplyAll(Matrix3D.world(this.cell(i, this.frame)), this.view, this.projection);
@@ -696,6 +701,21 @@ TimeLine.prototype.pickBalloon = function (x, y) {
     if (depth !== null && (best === null || depth < best)) {
       best = depth;
       hit = i;
+    }
+  }
+  if (hit < 0 && this.minimumControl > 0) {
+    var nearest = Infinity;
+    for (i = 1; i < this._rows.length && i < this.models.length; i++) {
+      if (!this.isBalloon(i)) continue;
+      var rect = this.screenRect(i);
+      if (!rect) continue;
+      var t = atLeast(rect, this.minimumControl);
+      if (x < t.x || x > t.x + t.width || y < t.y || y > t.y + t.height) continue;
+      var away = Math.hypot(Math.max(rect.x - x, 0, x - rect.x - rect.width), Math.max(rect.y - y, 0, y - rect.y - rect.height));
+      if (away < nearest) {
+        nearest = away;
+        hit = i;
+      }
     }
   }
   if (hit < 0) return false;
@@ -812,10 +832,10 @@ TimeLine.prototype.clickMode1 = function (x, y) {
     if (this.stopped) return;
   }
   if (this.t >= 1) {
-    var w = this.canvas.width, h = this.canvas.height;
+    var fit = this.fit();
     for (var i = 0; i < this._rows.length; i++) {
       if (!this.keyed(i, this.frame) || !this.isBackButton(i)) continue;
-      if (x < Math.floor(w / 20) && y >= Math.floor(h * 9 / 10)) {
+      if (x < fit.backRight && y >= fit.backTop) {
         this.stopNonLoopingSounds();
         if (this.earlierHistory.length > 0) {
           this.t = 1;
@@ -914,6 +934,122 @@ TimeLine.prototype.handleCheckBoxClick = function (row, frame) {
   }
 };
 
+// --- the story on screens of any shape ------------------------------------------------------
+
+// How a story framed at 4:3 fits a canvas of width x height pixels, as the desktop player fits
+// its window (the same rule, the same numbers). At 4:3 nothing changes. A wider canvas shows
+// more at the sides; a narrower one (a phone held upright) draws the story across its whole
+// width in a band of the story's aspect, with the story's back colour above and below, so what
+// the author framed is whole and nothing the author never saw is added. The flat pictures keep
+// their proportions: backgrounds and fades cover what is drawn (cropped, never stretched),
+// effects lie on what the camera frames at 4:3, and the back button stays in the drawn area's
+// bottom-left corner, scaled like the story and at least minimumControl pixels (the smallest tap
+// target; 0 for a mouse) across its region.
+//   drawn: where the story is drawn (whole pixels); story: what the camera frames at 4:3;
+//   cover, backButton: where the overlay square lands for backgrounds and fades, the back
+//   button; backRight, backTop: a press with x < backRight and y >= backTop goes back;
+//   aspect: the perspective's aspect.
+var STORY_ASPECT_WIDTH = 4, STORY_ASPECT_HEIGHT = 3;
+function fitScreen(width, height, minimumControl) {
+  var w = Math.max(width, 1), h = Math.max(height, 1), aw = STORY_ASPECT_WIDTH, ah = STORY_ASPECT_HEIGHT;
+  var fit = {}, rect = function (x, y, rw, rh) { return { x: x, y: y, width: rw, height: rh }; };
+  if (w * ah < h * aw) {
+    // Rounded down, so that the band is never narrower than the story.
+    var band = Math.min(Math.max(Math.floor(w * ah / aw), 1), h);
+    fit.drawn = rect(0, Math.floor((h - band) / 2), w, band);
+    fit.story = fit.drawn;
+    fit.cover = fit.drawn;
+  } else {
+    fit.drawn = rect(0, 0, w, h);
+    var storyWidth = h * aw / ah, coverHeight = w * ah / aw;
+    fit.story = rect((w - storyWidth) / 2, 0, storyWidth, h);
+    fit.cover = rect(0, (h - coverHeight) / 2, w, coverHeight);
+    if (w * ah === h * aw) {
+      fit.story = fit.drawn;
+      fit.cover = fit.drawn;
+    }
+  }
+  var d = fit.drawn, s = fit.story, regionWidth = s.width / 20, regionHeight = s.height / 10, k = 1;
+  if (minimumControl > 0 && regionWidth > 0 && regionHeight > 0) {
+    k = Math.max(1, minimumControl / regionWidth, minimumControl / regionHeight);
+  }
+  fit.controlScale = k;
+  fit.backButton = rect(d.x, d.y + d.height - s.height * k, s.width * k, s.height * k);
+  fit.backRight = Math.trunc(d.x) + Math.floor(k * regionWidth);
+  fit.backTop = Math.trunc(d.y + d.height) - Math.ceil(k * regionHeight);
+  fit.aspect = d.width / d.height;
+  return fit;
+}
+
+// The orthographic projection over fit.drawn that puts the overlay square (-50 to 50 both ways)
+// on square; with square equal to drawn, the overlay projection itself.
+function overlayOnto(fit, square) {
+  var d = fit.drawn;
+  var left = -50 - (square.x - d.x) * 100 / square.width, right = left + d.width * 100 / square.width;
+  var top = 50 + (square.y - d.y) * 100 / square.height, bottom = top - d.height * 100 / square.height;
+  return Matrix3D.orthoOffCenterRH(left, right, bottom, top, -1, 1);
+}
+
+// The fit of the story to the canvas now.
+TimeLine.prototype.fit = function () {
+  return fitScreen(this.canvas.width, this.canvas.height, this.minimumControl || 0);
+};
+
+// The canvas rectangle (pixels) of the model of row drawn at the current frame, or of its groups
+// of one material only; null when nothing of it is in front of the camera.
+TimeLine.prototype.screenRect = function (row, material) {
+  var model = this.models[row];
+  if (!model || !model.visible) return null;
+  var d = this.fit().drawn;
+  var wvp = Matrix3D.multiplyAll(Matrix3D.world(this.cell(row, this.frame)), this.view, this.projection);
+  var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+  for (var g = 0; g < model._groups.length; g++) {
+    if (material !== undefined && model._groups[g].material !== material) continue;
+    var p = model._groups[g].positions;
+    for (var i = 0; i + 2 < p.length; i += 3) {
+      var c = Matrix3D.transform([p[i], p[i + 1], p[i + 2]], wvp);
+      if (c[3] <= 0) continue;
+      var x = d.x + (c[0] / c[3] + 1) / 2 * d.width, y = d.y + (1 - c[1] / c[3]) / 2 * d.height;
+      x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+    }
+  }
+  return x1 >= x0 ? { x: x0, y: y0, width: x1 - x0, height: y1 - y0 } : null;
+};
+
+// A rectangle grown about its middle to at least size pixels each way.
+function atLeast(r, size) {
+  var w = Math.max(r.width, size), h = Math.max(r.height, size);
+  return { x: r.x - (w - r.width) / 2, y: r.y - (h - r.height) / 2, width: w, height: h };
+}
+
+// What the reader sees and can tap, in the canvas's CSS pixels (from its top left): the drawn
+// area, every balloon with its tap target and check box square, and the back button's picture
+// and the region it answers to.
+TimeLine.prototype.layout = function () {
+  var scale = this.canvas.clientWidth > 0 ? this.canvas.width / this.canvas.clientWidth : 1;
+  var css = function (r) {
+    return r && { x: r.x / scale, y: r.y / scale, width: r.width / scale, height: r.height / scale };
+  };
+  var fit = this.fit(), d = fit.drawn, balloons = [], back = null, i;
+  for (i = 1; i < this._rows.length && i < this.models.length; i++) {
+    if (!this.isBalloon(i)) continue;
+    var rect = this.screenRect(i);
+    if (!rect) continue;
+    var checkBox = this.cell(i, this.frame).skip === 2 ? this.screenRect(i, 1) : null;
+    balloons.push({ row: i, words: this.cell(i, this.frame).words, rect: css(rect), checkBox: css(checkBox),
+                    target: css(atLeast(rect, this.minimumControl || 0)) });
+  }
+  for (i = 0; i < this._rows.length && i < this.models.length; i++) {
+    if (!this.keyed(i, this.frame) || !this.isBackButton(i)) continue;
+    back = {
+      picture: css({ x: fit.backButton.x, y: fit.backButton.y, width: fit.backButton.width, height: fit.backButton.height }),
+      region: css({ x: d.x, y: fit.backTop, width: fit.backRight - d.x, height: d.y + d.height - fit.backTop })
+    };
+  }
+  return { canvas: { width: this.canvas.clientWidth, height: this.canvas.clientHeight }, drawn: css(d),
+           balloons: balloons, backButton: back };
+};
+
 // --- drawing --------------------------------------------------------------------------------
 
 // The view of the playback camera (in mode 5 around its pivot) and the projection of the canvas.
@@ -928,20 +1064,23 @@ TimeLine.prototype.updateView = function () {
       Matrix3D.rotationX(c.r[0]), Matrix3D.translation(c.p[0], c.p[1], c.p[2]));
   }
   this.view = turn;
-  this.projection = Matrix3D.perspectiveFovRH(this.settings.fov * Matrix3D.DEGREES, this.canvas.width / this.canvas.height,
+  this.projection = Matrix3D.perspectiveFovRH(this.settings.fov * Matrix3D.DEGREES, this.fit().aspect,
                                               this.settings.near, this.settings.far);
 };
 
 TimeLine.prototype.renderFrame = function () {
   var gl = this.gl, rows = this._rows.length, models = this.models.length, i;
-  gl.viewport(0, 0, this.canvas.width, this.canvas.height);
+  // The story where it fits the canvas; the clear gives the rest the back colour.
+  var fit = this.fit(), d = fit.drawn;
+  gl.viewport(d.x, this.canvas.height - d.y - d.height, d.width, d.height);
   gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
   gl.useProgram(this.program.program);
   var identity = Matrix3D.identity();
-  var overlay = Matrix3D.orthoOffCenterRH(-50, 50, -50, 50, -1, 1);
+  var cover = overlayOnto(fit, fit.cover), effects = overlayOnto(fit, fit.story);
+  var backButton = overlayOnto(fit, fit.backButton);
   for (i = 0; i < models && i < rows; i++) {
     if (this.models[i].visible && this.keyed(i, this.frame) && this.isBackground(i)) {
-      this.models[i].draw(this, identity, identity, overlay, -1);
+      this.models[i].draw(this, identity, identity, cover, -1);
     }
   }
   gl.clear(gl.DEPTH_BUFFER_BIT);
@@ -954,8 +1093,9 @@ TimeLine.prototype.renderFrame = function () {
   }
   for (i = 0; i < models && i < rows; i++) {
     if (!this.keyed(i, this.frame) || !this.isOverlay(i)) continue;
-    var z = 0.001 * (this.isBackButton(i) ? models : i);
-    if (this.models[i].draw(this, Matrix3D.translation(0, 0, z), identity, overlay, -1) === 2) {
+    var back = this.isBackButton(i), z = 0.001 * (back ? models : i);
+    var onto = back ? backButton : this.isFadeIn(i) || this.isFadeOut(i) ? cover : effects;
+    if (this.models[i].draw(this, Matrix3D.translation(0, 0, z), identity, onto, -1) === 2) {
       this.advanceRequest = true;
     }
   }
@@ -1055,6 +1195,77 @@ function showLinkNotice(canvas, link) {
   return notice;
 }
 
+// A finger needs a tap target of 44 of the reader's pixels; a mouse needs none larger than the
+// story draws. In canvas pixels.
+function minimumControl() {
+  var coarse = typeof window.matchMedia === "function" && window.matchMedia("(pointer: coarse)").matches;
+  return coarse ? 44 * (window.devicePixelRatio || 1) : 0;
+}
+
+// The browser's fullscreen, with the prefixed names some browsers still use.
+function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement || null; }
+function canFullscreen() {
+  var root = document.documentElement;
+  return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled) &&
+         !!(root.requestFullscreen || root.webkitRequestFullscreen);
+}
+function toggleFullscreen() {
+  var root = document.documentElement;
+  var done = function (result) { if (result && result.catch) result.catch(function () {}); };
+  if (fullscreenElement()) {
+    done(document.exitFullscreen ? document.exitFullscreen() : document.webkitExitFullscreen());
+  } else {
+    done(root.requestFullscreen ? root.requestFullscreen() : root.webkitRequestFullscreen());
+  }
+}
+
+// A small button in the page's bottom-right corner that fills the screen with the story and gives
+// the window back. On a touch screen it stays; with a mouse it shows while the pointer moves and
+// goes after three seconds of rest, so that it does not sit over the picture.
+function addFullscreenButton(canvas) {
+  if (!canFullscreen() || !document.createElement) return null;
+  var button = document.createElement("button");
+  button.type = "button";
+  button.className = "varirer-fullscreen";
+  button.innerHTML = '<svg viewBox="0 0 24 24" width="24" height="24" aria-hidden="true" fill="none" ' +
+    'stroke="currentColor" stroke-width="2.5" stroke-linecap="round">' +
+    '<path d="M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5"/></svg>';
+  button.style.cssText = "position:fixed;right:8px;bottom:8px;width:44px;height:44px;margin:0;padding:10px;" +
+    "border:0;border-radius:8px;background:rgba(32,32,32,0.6);color:#f0f0f0;cursor:pointer;z-index:5;" +
+    "line-height:0;transition:opacity 0.3s";
+  var label = function () {
+    var text = fullscreenElement() ? "全画面表示を終了" : "全画面表示";
+    button.title = text;
+    button.setAttribute("aria-label", text);
+  };
+  label();
+  button.addEventListener("click", function (event) {
+    event.stopPropagation();
+    toggleFullscreen();
+  });
+  document.addEventListener("fullscreenchange", label);
+  document.addEventListener("webkitfullscreenchange", label);
+  var touch = typeof window.matchMedia === "function" && window.matchMedia("(pointer: coarse)").matches;
+  var shown = function (visible) {
+    button.style.opacity = visible ? "1" : "0";
+    button.style.visibility = visible ? "visible" : "hidden";
+  };
+  if (!touch) {
+    var timer = null;
+    shown(false);
+    var wake = function () {
+      shown(true);
+      clearTimeout(timer);
+      timer = setTimeout(function () { if (!button.matches(":hover")) shown(false); }, 3000);
+    };
+    document.addEventListener("pointermove", wake);
+    document.addEventListener("pointerdown", wake);
+    button.addEventListener("focus", wake);
+  }
+  (canvas && canvas.parentNode ? canvas.parentNode : document.body).appendChild(button);
+  return button;
+}
+
 // The story script's names for its settings, as the player's settings call them.
 var SETTING_NAMES = { _fov: "fov", _near: "near", _far: "far", _fukidashiFontSize: "fontSize", _fontColor: "fontColor" };
 
@@ -1091,7 +1302,8 @@ function makeStory(gl, models, audios, ext) {
 // animation frames (so a hidden tab does no work), and the reader's input: mouse, touch (a tap
 // is a click, one finger drags, two fingers swiped up or down turn the wheel), the wheel and the
 // arrow and W A S D keys. The canvas is as sharp as the screen (device pixel ratio); with
-// fullScreen it follows the window's size. The projection takes its aspect from the canvas.
+// fullScreen it follows the window's size, and the story fits it by fitScreen. A button in the
+// corner fills the screen with the page.
 function start(canvas, canvas2D, fullScreen) {
   if (window.location.protocol === "file:") {
     showPlayerNotice(canvas, "このページはファイルから直接開くと再生できません。\n" +
@@ -1109,6 +1321,7 @@ function start(canvas, canvas2D, fullScreen) {
     canvas.style.width = canvas.width + "px";
     canvas.style.height = canvas.height + "px";
   }
+  var player = null;
   var resize = function () {
     var ratio = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
@@ -1116,6 +1329,7 @@ function start(canvas, canvas2D, fullScreen) {
       canvas.width = w;
       canvas.height = h;
     }
+    if (player) player.minimumControl = minimumControl();
   };
   resize();
   gl.enable(gl.DEPTH_TEST);
@@ -1135,9 +1349,12 @@ function start(canvas, canvas2D, fullScreen) {
   var ext = audio.canPlayType("audio/mpeg") ? ".mp3" : ".ogg";
   var models = [], audios = [];
   var story = makeStory(gl, models, audios, ext);
-  var player = story.player, background = story.settings.background;
+  var background = story.settings.background;
+  player = story.player;
   gl.clearColor(background[0], background[1], background[2], background[3]);
+  story.settings.minimumControl = minimumControl();
   player.start(gl, canvas, canvas2D, models, audios, program, story.settings);
+  addFullscreenButton(canvas);
 
   var lost = false;
   canvas.addEventListener("webglcontextlost", function (event) {
@@ -1259,6 +1476,8 @@ function start(canvas, canvas2D, fullScreen) {
 Varirer.TimeLine = TimeLine;
 Varirer.rowRoles = rowRoles;
 Varirer.start = start;
+Varirer.fitScreen = fitScreen;
+Varirer.toggleFullscreen = toggleFullscreen;
 
 // The story and model scripts are classic scripts that name these as globals: the classes their
 // own classes are made from and the texture loader their materials call.
