@@ -295,7 +295,6 @@ void CVarirerDoc::ImportCommand() {
   dialog.setNameFilter(Q(editor::kImportFilter));
   dialog.setDefaultSuffix(Q(editor::kImportSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  RememberDialogChoice(dialog.selectedFiles().front());
   ImportFile(dialog.selectedFiles().front());
 }
 

@@ -10,7 +10,8 @@ namespace editor::shell {
 // documents folder, else home.
 QString DialogStartFolder(const std::filesystem::path& storyFolder);
 
-// Remembers the folder of chosen, a file or folder picked in a dialog.
+// Remembers the folder of chosen, a file or folder picked in a dialog that opens or writes a
+// story (a model taken from the starter kit does not make the kit the place for stories).
 void RememberDialogChoice(const QString& chosen);
 
 }  // namespace editor::shell
