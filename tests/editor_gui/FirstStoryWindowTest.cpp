@@ -39,26 +39,54 @@ struct PageLook {
   int white = 0;  // the balloon
   int dark = 0;   // its words and rim
   std::vector<int> rgb;  // the area's pixels, for telling pages apart
-  Point balloon;         // the middle of the balloon's white, to click
+  Point balloon;         // the middle of the largest white patch, the balloon, to click
 };
 
 PageLook LookAt(testsupport::XSession& x, const testsupport::WindowGeometry& window) {
   PageLook look;
   const auto screen = x.ScreenPixels();
-  long long sumX = 0, sumY = 0;
-  for (int y = window.y + 40; y < window.y + window.height; y += 2) {
-    for (int px = window.x; px < window.x + window.width; px += 2) {
-      const auto p = x.Pixel(screen, {px, y});
+  // Every second pixel of the area, and which of them are white.
+  const int columns = window.width / 2, rows = (window.height - 40) / 2;
+  std::vector<char> white(static_cast<std::size_t>(columns) * rows, 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const auto p = x.Pixel(screen, {window.x + 2 * c, window.y + 40 + 2 * r});
       look.rgb.insert(look.rgb.end(), p.begin(), p.end());
-      const bool white = p[0] > 235 && p[1] > 235 && p[2] > 235;
-      look.white += white ? 1 : 0;
+      const bool isWhite = p[0] > 235 && p[1] > 235 && p[2] > 235;
+      white[static_cast<std::size_t>(r) * columns + c] = isWhite;
+      look.white += isWhite ? 1 : 0;
       look.dark += p[0] < 60 && p[1] < 60 && p[2] < 60 ? 1 : 0;
       look.sky += p[2] > 150 && p[2] > p[0] + 40 ? 1 : 0;
-      if (white) sumX += px, sumY += y;
     }
   }
-  if (look.white > 0) look.balloon = {static_cast<int>(sumX / look.white),
-                                      static_cast<int>(sumY / look.white)};
+  // The balloon is the largest white patch (clouds are smaller ones): its middle is clicked.
+  std::vector<int> component(white.size(), -1);
+  std::size_t largest = 0;
+  for (std::size_t start = 0; start < white.size(); ++start) {
+    if (!white[start] || component[start] >= 0) continue;
+    std::vector<std::size_t> patch{start};
+    component[start] = static_cast<int>(start);
+    long long sumC = 0, sumR = 0;
+    for (std::size_t k = 0; k < patch.size(); ++k) {
+      const int r = static_cast<int>(patch[k]) / columns, c = static_cast<int>(patch[k]) % columns;
+      sumC += c, sumR += r;
+      const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[0] >= rows || n[1] < 0 || n[1] >= columns) continue;
+        const std::size_t i = static_cast<std::size_t>(n[0]) * columns + n[1];
+        if (white[i] && component[i] < 0) {
+          component[i] = static_cast<int>(start);
+          patch.push_back(i);
+        }
+      }
+    }
+    if (patch.size() > largest) {
+      largest = patch.size();
+      const auto count = static_cast<long long>(patch.size());
+      look.balloon = {window.x + 2 * static_cast<int>(sumC / count),
+                      window.y + 40 + 2 * static_cast<int>(sumR / count)};
+    }
+  }
   return look;
 }
 

@@ -133,7 +133,9 @@ TEST(VarirerPanes, GridWordsAndCoordinateEditsReachTheSavedDocument) {
   ASSERT_TRUE(x.Focus(window)) << x.Diagnosis("the window did not take the focus");
   x.Click(cell(12, kModelRow));
   x.Click(*coordinateX);
-  x.Key("ctrl+a");
+  // Ctrl+A is the window's 次へ even here: the box's text is selected with the keys that move in it.
+  x.Key("End");
+  x.Key("shift+Home");
   x.Type("12.5");
   x.Key("Tab");
 
