@@ -10,8 +10,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QUrl>
 #include <QSettings>
+#include <QUrl>
 
 #include "platform/Paths.h"
 #include "player/shell/CPlayerDoc.h"
@@ -62,17 +62,18 @@ void CMainFrame::createActions() {
   file->addAction(QStringLiteral("アプリケーションの終了(&X)"), this, &QWidget::close);
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-  fullScreen_ = view->addAction(QStringLiteral("全画面表示(&F)"), this, &CMainFrame::fullScreenCommand);
+  fullScreen_ =
+      view->addAction(QStringLiteral("全画面表示(&F)"), this, &CMainFrame::fullScreenCommand);
   fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
   fullScreen_->setCheckable(true);
   // The menu bar is hidden in full screen: the keys stay with the window.
   addAction(fullScreen_);
-  auto* leave = new QAction(this);
-  leave->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(leave, &QAction::triggered, this, [this] {
-    if (isFullScreen()) fullScreenCommand();
-  });
-  addAction(leave);
+  // Esc leaves full screen; outside it the key is not taken.
+  leaveFullScreen_ = new QAction(this);
+  leaveFullScreen_->setShortcut(QKeySequence(Qt::Key_Escape));
+  leaveFullScreen_->setEnabled(false);
+  connect(leaveFullScreen_, &QAction::triggered, this, &CMainFrame::fullScreenCommand);
+  addAction(leaveFullScreen_);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->addAction(QStringLiteral("目次(&H)"), this, &CMainFrame::helpCommand);
@@ -163,18 +164,17 @@ void CMainFrame::aboutCommand() {
 
 void CMainFrame::fullScreenCommand() {
   // Toggling only the full-screen state gives the window back as it was, maximized or not.
-  const bool full = !isFullScreen();
-  menuBar()->setVisible(!full);
   setWindowState(windowState() ^ Qt::WindowFullScreen);
-  fullScreen_->setChecked(full);
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  // The window manager may end full screen by itself.
+  // The menu bar, the check mark and Esc follow the window's state, whoever changed it (the
+  // command, or the window manager ending full screen by itself).
   if (event->type() == QEvent::WindowStateChange && fullScreen_) {
     const bool full = isFullScreen();
     fullScreen_->setChecked(full);
+    leaveFullScreen_->setEnabled(full);
     menuBar()->setVisible(!full);
   }
 }

@@ -47,5 +47,6 @@ class CMainFrame : public QMainWindow {
   CPlayerView* view_;
   QMenu* recentMenu_ = nullptr;
   QAction* fullScreen_ = nullptr;
+  QAction* leaveFullScreen_ = nullptr;
   QStringList recent_;
 };

@@ -46,6 +46,14 @@ class PlayerWindow : public ::testing::Test {
     session_->Start(std::string(VARIRER_BIN_DIR) + "/Player", {package.string()}, dir_, Log());
   }
 
+  // Player on a one-balloon story written at package, once its window ticks.
+  void StartOnBalloonStory(const fs::path& package) {
+    playtest::WriteBalloonPackage(package);
+    StartPlayer(package);
+    ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
+        << session_->Diagnosis("the window never ticked");
+  }
+
   fs::path Log() const { return dir_ / "player.log"; }
 
   // The main window's id and size, once it shows.
@@ -165,10 +173,7 @@ class PlayerWindow : public ::testing::Test {
 
 TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   const fs::path package = dir_ / "Story.mrpak";
-  playtest::WriteBalloonPackage(package);
-  StartPlayer(package);
-  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
-      << session_->Diagnosis("the window never ticked");
+  ASSERT_NO_FATAL_FAILURE(StartOnBalloonStory(package));
 
   const Box first = SettledBalloon();
   ASSERT_FALSE(first.Empty()) << session_->Diagnosis("the balloon is not drawn");
@@ -220,10 +225,7 @@ TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolu
 
 TEST_F(PlayerWindow, AnyWindowShapeShowsTheBalloonWholeAndF11FillsTheScreen) {
   const fs::path package = dir_ / "Story.mrpak";
-  playtest::WriteBalloonPackage(package);
-  StartPlayer(package);
-  ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
-      << session_->Diagnosis("the window never ticked");
+  ASSERT_NO_FATAL_FAILURE(StartOnBalloonStory(package));
   std::string window;
   int width = 0, height = 0;
   ASSERT_TRUE(MainWindow(window, width, height)) << session_->Diagnosis("no main window");
