@@ -189,4 +189,14 @@ void CViewGestures::AdvanceAnimations() {
   for (auto& model : m_scene.m_models) importer::AdvanceAnimation(model);
 }
 
+bool CViewGestures::InMotion() const {
+  const bool walking = (m_keyLeft || m_keyRight || m_keyUp || m_keyDown) && !m_rows.empty() &&
+                       CameraRowSelected() && !m_rows.front().m_lock;
+  if (walking) return true;
+  for (const auto& model : m_scene.m_models) {
+    if (importer::AnimationMoves(model)) return true;
+  }
+  return false;
+}
+
 }  // namespace editor

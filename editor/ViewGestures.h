@@ -73,10 +73,14 @@ class CViewGestures {
 
   // Every 32 ms timer tick, in this order: Tick() (the held keys walk the camera row's cell, unless
   // the row is locked: 15 sideways, 20 forwards or back; a walk marks the document modified), then
-  // the shell draws the frame, then AdvanceAnimations() (every model's bone animation moves one
-  // frame).
+  // the shell draws the frame when its picture changed, then, after a drawn frame,
+  // AdvanceAnimations() (every model's bone animation moves one frame). The ticks run while
+  // InMotion() or the picture changes, and start again on input.
   void Tick();
   void AdvanceAnimations();
+  // Whether the next tick would move something: a held key walks the camera, or a model's
+  // animation moves on.
+  bool InMotion() const;
 
   bool LeftDown() const { return m_leftDown; }
   bool RightDown() const { return m_rightDown; }

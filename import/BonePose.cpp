@@ -1,5 +1,7 @@
 #include "import/BonePose.h"
 
+#include <optional>
+
 namespace importer {
 
 void GetBonePose(const scene::CModel& model, scene::Float4x4* destination) {
@@ -38,11 +40,14 @@ void GetBonePose(const scene::CModel& model, const std::vector<std::int32_t>& pa
   }
 }
 
-void AdvanceAnimation(scene::CModel& model) {
+namespace {
+
+// The animation frame AdvanceAnimation moves to; nothing without a valid animation with bones.
+std::optional<std::int32_t> NextAnimationFrame(const scene::CModel& model) {
   const std::int32_t a = model.m_currentAnimation;
-  if (a < 0 || static_cast<std::size_t>(a) >= model.m_animations.size()) return;
+  if (a < 0 || static_cast<std::size_t>(a) >= model.m_animations.size()) return std::nullopt;
   const auto& bones = model.m_animations[a];
-  if (bones.empty()) return;
+  if (bones.empty()) return std::nullopt;
   const auto n = static_cast<std::int64_t>(bones.front().size());
   // Computed in 64 bits: a frame at the top of the int range must not overflow.
   std::int64_t frame = std::int64_t{model.m_animationFrame} + 1;
@@ -51,7 +56,18 @@ void AdvanceAnimation(scene::CModel& model) {
   } else {
     frame = n - 1;
   }
-  model.m_animationFrame = static_cast<std::int32_t>(frame);
+  return static_cast<std::int32_t>(frame);
+}
+
+}  // namespace
+
+void AdvanceAnimation(scene::CModel& model) {
+  if (const auto next = NextAnimationFrame(model)) model.m_animationFrame = *next;
+}
+
+bool AnimationMoves(const scene::CModel& model) {
+  const auto next = NextAnimationFrame(model);
+  return next && *next != model.m_animationFrame;
 }
 
 }  // namespace importer

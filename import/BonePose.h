@@ -29,4 +29,8 @@ void GetBonePose(const scene::CModel& model, const std::vector<std::int32_t>& pa
 // animation with bones.
 void AdvanceAnimation(scene::CModel& model);
 
+// Whether AdvanceAnimation would change the model's animation frame: a looping animation of more
+// than one frame, or one that has not reached its last frame.
+bool AnimationMoves(const scene::CModel& model);
+
 }  // namespace importer

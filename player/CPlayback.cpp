@@ -484,6 +484,31 @@ void CPlayback::Tick() {
   AdvanceAnimations();
 }
 
+bool CPlayback::InMotion() const {
+  if (m_scene.m_fadeFinished) return true;
+  for (const auto& model : m_scene.m_models) {
+    if (importer::AnimationMoves(model)) return true;
+  }
+  const std::int32_t frame = m_scene.m_frame;
+  switch (Mode()) {
+    case 1:
+      return HasRowsAndModels() && frame > 0 && (m_goingBack || m_t < 1);
+    case 2:
+    case 4:
+      return m_keyLeft || m_keyRight || m_keyForward || m_keyBack;
+    case 5: {
+      // The spin decays towards the smallest float and never quite reaches 0: it moves the
+      // camera only while adding it still changes the rotation.
+      const float y = m_scene.m_viewCamera.m_rotation.y;
+      return (frame > 0 && m_t < 1) || y + m_spin * kSpinDecay != y;
+    }
+    case 6:
+      return frame >= kIdleFrom || (HasRowsAndModels() && frame > 0 && m_t < 1);
+    default:
+      return false;
+  }
+}
+
 void CPlayback::ClickMode1(int x, int y) {
   if (m_goingBack) return;
   const bool moving = Current() != 0 && m_t < 1;

@@ -4,7 +4,8 @@
 // (the scene's m_playerMode). Events arrive as calls; the window shell translates its own events
 // into them and implements the ports.
 //
-//   Tick()                  every 30 ms
+//   Tick()                  every 30 ms while InMotion() or the picture changes, and after
+//                           every other event
 //   LeftDown/LeftUp/RightDown/RightUp/MouseMove(x, y)   client coordinates
 //   KeyDown/KeyUp(key)      movement keys
 //   Wheel(delta)            120 a notch, negative towards the user; 0 (no vertical part) is
@@ -53,6 +54,12 @@ class CPlayback {
   void KeyUp(MoveKey key);
   void Wheel(int delta);
   void Reset(int hint);
+
+  // Whether a tick would move anything without further input: the camera gliding or going back,
+  // a walking key held, the orbit still spinning, a finished fade waiting to turn the page, the
+  // idle countdown running, or a model's animation moving on. When it is false, ticks can stop
+  // until the next event (the picture of a fade is the renderer's to tell).
+  bool InMotion() const;
 
   // View state, readable by tests and the shell.
   float CameraProgress() const { return m_t; }

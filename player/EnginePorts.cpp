@@ -6,10 +6,14 @@
 
 namespace player {
 
-void EngineRenderer::RenderFrame() { renderer_.RenderFrame(); }
+// A frame that would repeat the last one is not drawn again: its matrices, which the queries
+// below read, are those of the last frame already.
+void EngineRenderer::RenderFrame() {
+  if (renderer_.PictureChanged()) renderer_.RenderFrame();
+}
 
 void EngineRenderer::RequestRedraw() {
-  if (requestRedraw_) requestRedraw_();
+  if (requestRedraw_ && renderer_.PictureChanged()) requestRedraw_();
 }
 
 std::optional<float> EngineRenderer::PickModel(int index, int x, int y) {

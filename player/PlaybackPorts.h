@@ -13,9 +13,9 @@ namespace player {
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  // Draws the player's frame now.
+  // Draws the player's frame now, unless it would repeat the frame drawn last.
   virtual void RenderFrame() = 0;
-  // Asks for the window to be redrawn soon.
+  // Asks for the window to be redrawn soon, when its picture changed.
   virtual void RequestRedraw() = 0;
   // The distance to the nearest pickable face of model `index` (at its world matrix of the current
   // frame, seen through the current view) along the pick ray through client point (x, y).

@@ -8,6 +8,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/math/RowMatrices.h"
 #include "engine/math/ScreenFit.h"
+#include "engine/render/PictureKey.h"
 #include "scene/RowRoles.h"
 #include "engine/text/BalloonText.h"
 #include "gpu/opengl/GlDevice.h"
@@ -273,7 +274,24 @@ std::size_t CRenderer::TextRowPitch() const {
 }
 
 gpu::Result CRenderer::RenderFrame() {
-  return kind_ == ProgramKind::Editor ? RenderEditorFrame() : RenderPlayerFrame();
+  fadeStepped_ = false;
+  const gpu::Result result =
+      kind_ == ProgramKind::Editor ? RenderEditorFrame() : RenderPlayerFrame();
+  // Taken after drawing: the frame may set what it reads from (the editor hides the camera's
+  // model while the camera row is selected), and the next frame starts from that. A frame that
+  // failed is no picture on screen: the next one draws again.
+  if (gpu::Failed(result)) {
+    lastDrawnKey_.reset();
+  } else {
+    lastDrawnKey_ = KeyOfPicture(scene_, rows_, kind_).value;
+  }
+  ++framesDrawn_;
+  return result;
+}
+
+bool CRenderer::PictureChanged() const {
+  return drawEveryFrame_ || fadeStepped_ || !lastDrawnKey_ ||
+         *lastDrawnKey_ != KeyOfPicture(scene_, rows_, kind_).value;
 }
 
 void CRenderer::BeginFrame() {
@@ -503,6 +521,7 @@ gpu::Result CRenderer::DrawModel(scene::CModel& model, const Float4x4& view,
 
     if (player && (material.m_name == kFadeInMaterial || material.m_name == kFadeOutMaterial)) {
       // One step of the fade per draw: the fade lasts m_fadeTime at 30 draws a second.
+      fadeStepped_ = true;
       const double step = 1.0 / (static_cast<double>(scene_.m_fadeTime) * 30.0 / 1000.0);
       if (material.m_name == kFadeInMaterial) {
         scene_.m_fadeLevel = static_cast<float>(scene_.m_fadeLevel - step);

@@ -69,6 +69,15 @@ class CRenderer {
   // --- Drawing --------------------------------------------------------------------------------
   // Draws and presents one frame of this program (editor or player).
   gpu::Result RenderFrame();
+  // Whether a frame drawn now would differ from the frame drawn last: the state it is drawn from
+  // changed since (see PictureKey.h), the last frame stepped a fade (every draw steps it on, so
+  // a fade on screen draws on every tick), or nothing was drawn yet. Always true once
+  // SetDrawEveryFrame(true) was called.
+  bool PictureChanged() const;
+  // Makes PictureChanged always true, so a view draws on every tick (for comparisons).
+  void SetDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+  // Frames drawn since the renderer was made.
+  std::uint64_t FramesDrawn() const { return framesDrawn_; }
   // Draws every draw group of a model with scene.m_world and the given matrices; row is the
   // model's row for balloon words, or -1. The player's result is 2 when a fade finished.
   gpu::Result DrawModel(scene::CModel& model, const scene::Float4x4& view,
@@ -118,6 +127,11 @@ class CRenderer {
   scene::RowList& rows_;
   ProgramKind kind_;
   bool deviceReady_ = false;
+  // The key of the state the last frame was drawn from, and whether that frame stepped a fade.
+  std::optional<std::uint64_t> lastDrawnKey_;
+  bool fadeStepped_ = false;
+  bool drawEveryFrame_ = false;
+  std::uint64_t framesDrawn_ = 0;
   std::filesystem::path shaderPath_;
   std::function<bool(std::int32_t)> balloonFocused_;
 

@@ -737,6 +737,7 @@ GlDevice::Program* GlDevice::CurrentProgram() {
 }
 
 void GlDevice::Draw(std::uint32_t count, std::uint32_t first) {
+  ++drawCalls_;
   Program* program = CurrentProgram();
   auto* buffer = dynamic_cast<GlBuffer*>(vertexBuffer_.get());
   if (program == nullptr || buffer == nullptr || count == 0) return;

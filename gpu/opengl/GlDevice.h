@@ -76,6 +76,9 @@ class GlDevice : public Device {
   void SetTopology(Topology topology) override;
   void Draw(std::uint32_t count, std::uint32_t first) override;
 
+  // Draw calls made so far (a view that stands still makes none).
+  std::uint64_t DrawCalls() const { return drawCalls_; }
+
  private:
   GlDevice() = default;
   struct Program;
@@ -114,6 +117,7 @@ class GlDevice : public Device {
   };
   std::map<ProgramKey, std::unique_ptr<Program>> programs_;
   Program* usedProgram_ = nullptr;
+  std::uint64_t drawCalls_ = 0;
 };
 
 }  // namespace gpu

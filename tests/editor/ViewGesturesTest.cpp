@@ -165,7 +165,9 @@ TEST_F(ViewGestures, TheFreeCameraTurnsAndZooms) {
 
 TEST_F(ViewGestures, KeysWalkTheCameraRowOnEveryTick) {
   scene_.m_selectedRow = 0;
+  EXPECT_FALSE(view_.InMotion());
   view_.KeyDown(editor::WalkKey::Left);
+  EXPECT_TRUE(view_.InMotion()) << "a held key keeps the ticks going";
   view_.Tick();
   view_.Tick();
   EXPECT_FLOAT_EQ(CameraCell().m_position.x, 30.0f);
@@ -182,14 +184,29 @@ TEST_F(ViewGestures, KeysWalkTheCameraRowOnEveryTick) {
   EXPECT_FLOAT_EQ(CameraCell().m_position.z, -1000.0f);
   EXPECT_GT(ports_.modified, 0);
 
-  // Not with another row selected, nor with the camera row locked.
+  // Not with another row selected, nor with the camera row locked: nothing moves then.
   const auto before = CameraCell();
   scene_.m_selectedRow = 1;
+  EXPECT_FALSE(view_.InMotion());
   view_.Tick();
   scene_.m_selectedRow = 0;
   rows_[0].m_lock = true;
+  EXPECT_FALSE(view_.InMotion());
   view_.Tick();
   EXPECT_EQ(CameraCell(), before);
+}
+
+TEST_F(ViewGestures, AnAnimationKeepsTheTicksGoingWhileItMoves) {
+  auto& model = scene_.m_models[1];
+  const auto identity = scene::Float4x4::Identity();
+  model.m_animations = {{{identity, identity, identity}}};
+  model.m_currentAnimation = 0;
+  EXPECT_TRUE(view_.InMotion());
+  view_.AdvanceAnimations();
+  view_.AdvanceAnimations();
+  EXPECT_FALSE(view_.InMotion()) << "a played animation rests on its last frame";
+  model.m_loop = true;
+  EXPECT_TRUE(view_.InMotion()) << "a looping one never rests";
 }
 
 TEST_F(ViewGestures, TheCameraRowFollowsTheMouse) {
