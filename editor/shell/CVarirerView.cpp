@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QTimerEvent>
 #include <QWheelEvent>
 
 namespace editor::shell {
@@ -38,23 +37,19 @@ bool WalkKeyOf(int key, editor::WalkKey& out) {
 }  // namespace
 
 CVarirerView::CVarirerView(QWidget* parent, DocumentHost& document)
-    : CGlHost(parent, document.Scene(), document.Rows(), engine::ProgramKind::Editor),
+    : CGlHost(parent, document.Scene(), document.Rows(), engine::ProgramKind::Editor, kTickMs),
       document_(document) {
   ResetGestures();
 }
 
 CVarirerView::~CVarirerView() { ReleaseGraphics(); }
 
-void CVarirerView::ReleaseGraphics() {
-  timer_.stop();
-  ReleaseRenderer();
-}
+void CVarirerView::ReleaseGraphics() { ReleaseRenderer(); }
 
 void CVarirerView::OnDeviceCreated() {
   // The context can go before the widget (a move to another window): the graphics objects are
   // released while it still exists.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGraphics(); });
-  timer_.start(kTickMs, this);
 }
 
 void CVarirerView::OnFrameDrawn() {
@@ -65,17 +60,18 @@ void CVarirerView::OnFrameDrawn() {
   }
 }
 
-void CVarirerView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timer_.timerId() || !Renderer()) {
-    QOpenGLWidget::timerEvent(event);
-    return;
-  }
+bool CVarirerView::OnTick() {
   gestures_->Tick();
   tickPending_ = true;
-  update();
+  return true;
 }
 
-void CVarirerView::OnUpdate(CEditorPane*, int) { update(); }
+bool CVarirerView::InMotion() const { return gestures_->InMotion(); }
+
+void CVarirerView::OnUpdate(CEditorPane*, int) {
+  update();
+  Wake();
+}
 
 void CVarirerView::CreateTextTarget() {
   if (auto* renderer = Renderer()) renderer->CreateTextTarget();

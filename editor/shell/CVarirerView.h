@@ -1,7 +1,7 @@
 #pragma once
-// The editor's 3D view: an OpenGL widget that draws the story through the engine on a 32 ms timer
-// and turns mouse, wheel and walking keys into the gesture calls of CViewGestures.
-#include <QBasicTimer>
+// The editor's 3D view: an OpenGL widget that draws the story through the engine on a 32 ms tick
+// while anything changes, and turns mouse, wheel and walking keys into the gesture calls of
+// CViewGestures.
 #include <functional>
 #include <memory>
 
@@ -29,7 +29,8 @@ class CVarirerView : public CGlHost, public CEditorPane, private editor::ViewPor
  protected:
   void OnDeviceCreated() override;
   void OnFrameDrawn() override;
-  void timerEvent(QTimerEvent* event) override;
+  bool OnTick() override;
+  bool InMotion() const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,7 +51,6 @@ class CVarirerView : public CGlHost, public CEditorPane, private editor::ViewPor
   DocumentHost& document_;
   std::function<void()> showSelectedValues_;
   std::unique_ptr<editor::CViewGestures> gestures_;
-  QBasicTimer timer_;
   bool tickPending_ = false;
 };
 

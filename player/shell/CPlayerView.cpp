@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -31,16 +30,13 @@ bool MoveKeyOf(int key, player::MoveKey& out) {
 }  // namespace
 
 CPlayerView::CPlayerView(QWidget* parent, CPlayerDoc& doc)
-    : CGlHost(parent, doc.Scene(), doc.Rows(), engine::ProgramKind::Player),
+    : CGlHost(parent, doc.Scene(), doc.Rows(), engine::ProgramKind::Player, kTickMs),
       doc_(doc),
       sounds_(doc.SoundBank()) {
   setMinimumSize(160, 120);
 }
 
-CPlayerView::~CPlayerView() {
-  timer_.stop();
-  ReleaseRenderer();
-}
+CPlayerView::~CPlayerView() { ReleaseRenderer(); }
 
 void CPlayerView::OnDeviceCreated() {
   auto& scene = doc_.Scene();
@@ -53,22 +49,20 @@ void CPlayerView::OnDeviceCreated() {
       scene, rows, player::PlaybackPorts{*enginePort_, sounds_, *this, *this, *this},
       platform::FromUtf8(platform::ProgramFolder().string()) + u"/");
   renderer.SetBalloonFocus([this](std::int32_t row) { return playback_->IsBalloonFocused(row); });
-  timer_.start(kTickMs, this);
 }
 
 void CPlayerView::OnUpdate(int hint) {
   if (playback_) playback_->Reset(hint);
   update();
+  Wake();
 }
 
-void CPlayerView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timer_.timerId() || !playback_) {
-    QOpenGLWidget::timerEvent(event);
-    return;
-  }
+bool CPlayerView::InMotion() const { return playback_ && playback_->InMotion(); }
+
+bool CPlayerView::OnTick() {
   // A message box shown inside a playback event runs the event loop, and the timer goes on:
   // that tick is skipped (it would also release the context the running event draws with).
-  if (inEvent_) return;
+  if (!playback_ || inEvent_) return false;
   const QScopedValueRollback<bool> running(inEvent_, true);
   makeCurrent();
   PresentToWidget();
@@ -80,6 +74,7 @@ void CPlayerView::timerEvent(QTimerEvent* event) {
     lastFrame_ = frame;
     platform::DebugOutput(u"frame " + platform::FromUtf8(std::to_string(frame)) + u"\n");
   }
+  return true;
 }
 
 void CPlayerView::mousePressEvent(QMouseEvent* event) {
@@ -150,8 +145,8 @@ player::Prompt::Answer CPlayerView::Ask(const std::u16string& prefilled) {
   return {confirmed, confirmed ? FromQString(prompt.Text()) : prefilled};
 }
 
-void CPlayerView::Stop() { timer_.stop(); }
-void CPlayerView::Start() { timer_.start(kTickMs, this); }
+void CPlayerView::Stop() { HoldTicks(true); }
+void CPlayerView::Start() { HoldTicks(false); }
 
 void CPlayerView::OpenAddress(const std::u16string& address) {
   QDesktopServices::openUrl(QUrl(ToQString(address)));

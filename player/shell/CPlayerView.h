@@ -1,7 +1,6 @@
 #pragma once
 // The player's view: an OpenGL widget that draws the story through the engine and turns window
-// events into playback calls. The 30 ms timer drives playback.
-#include <QBasicTimer>
+// events into playback calls. The 30 ms tick drives playback while anything moves.
 #include <memory>
 
 #include "player/CPlayback.h"
@@ -24,7 +23,8 @@ class CPlayerView : public CGlHost,
 
  protected:
   void OnDeviceCreated() override;
-  void timerEvent(QTimerEvent* event) override;
+  bool OnTick() override;
+  bool InMotion() const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -47,7 +47,6 @@ class CPlayerView : public CGlHost,
   std::unique_ptr<player::EngineRenderer> enginePort_;
   player::BankSounds sounds_;
   std::unique_ptr<player::CPlayback> playback_;
-  QBasicTimer timer_;
   std::int32_t lastFrame_ = -1;
   // A playback event (tick, press, wheel) is running.
   bool inEvent_ = false;

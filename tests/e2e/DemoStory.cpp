@@ -31,9 +31,11 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(path_, ignored);
 }
 
-fs::path BuildDemoDocument(const fs::path& folder, testsupport::ProgramResult& built) {
+fs::path BuildDemoDocument(const fs::path& folder, testsupport::ProgramResult& built,
+                           const std::function<void(const fs::path& story)>& edit) {
   const fs::path demo = folder / "demo";
   fs::copy(SourceDemo(), demo, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  if (edit) edit(demo / "story.json");
   const fs::path document = demo / "Demo.varirer";
   built = RunCli({"build", (demo / "story.json").string(), "-o", document.string()});
   return document;

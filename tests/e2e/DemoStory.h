@@ -4,6 +4,7 @@
 // point of a row's model shows in a view of a given size; PNG pixels.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,11 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Copies the committed demo into folder/demo and builds folder/demo/Demo.varirer from its story.
-// Returns the document path; the result of the build in `built`.
-fs::path BuildDemoDocument(const fs::path& folder, testsupport::ProgramResult& built);
+// Copies the committed demo into folder/demo and builds folder/demo/Demo.varirer from its story,
+// after `edit` (when given) has changed the copy of story.json. Returns the document path; the
+// result of the build in `built`.
+fs::path BuildDemoDocument(const fs::path& folder, testsupport::ProgramResult& built,
+                           const std::function<void(const fs::path& story)>& edit = {});
 
 // The package as the player reads it (no graphics, no voices).
 struct Package {

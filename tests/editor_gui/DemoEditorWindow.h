@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,7 +28,7 @@ class DemoEditorWindow : public ::testing::Test {
       if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     testsupport::ProgramResult built;
-    document_ = e2e::BuildDemoDocument(scratch_.Path(), built);
+    document_ = e2e::BuildDemoDocument(scratch_.Path(), built, editStory_);
     ASSERT_EQ(built.status, 0) << built.err;
     session_.emplace(kScreenW, kScreenH, scratch_.Path() / "x-session");
     ASSERT_TRUE(session_->Started()) << "Xvfb did not start";
@@ -61,8 +62,10 @@ class DemoEditorWindow : public ::testing::Test {
   static constexpr int kScreenW = 1024, kScreenH = 768;
 
   e2e::ScratchFolder scratch_;
-  // Set before SetUp: entries that take the place of the session's own in Varirer's environment.
+  // Set before SetUp: entries that take the place of the session's own in Varirer's environment,
+  // and a change to the demo's story.json before it is built.
   std::vector<std::string> env_;
+  std::function<void(const std::filesystem::path& story)> editStory_;
   std::filesystem::path document_;
   std::string window_;
   std::optional<testsupport::XSession> session_;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "TestPackage.h"
+#include "tests/support/DrawLog.h"
 #include "tests/support/XSession.h"
 
 namespace fs = std::filesystem;
@@ -42,14 +43,15 @@ class PlayerWindow : public ::testing::Test {
 
   void TearDown() override { session_.reset(); }
 
-  void StartPlayer(const fs::path& package) {
-    session_->Start(std::string(VARIRER_BIN_DIR) + "/Player", {package.string()}, dir_, Log());
+  void StartPlayer(const fs::path& package, std::vector<std::string> env = {}) {
+    session_->Start(std::string(VARIRER_BIN_DIR) + "/Player", {package.string()}, dir_, Log(),
+                    std::move(env));
   }
 
   // Player on a one-balloon story written at package, once its window ticks.
-  void StartOnBalloonStory(const fs::path& package) {
+  void StartOnBalloonStory(const fs::path& package, std::vector<std::string> env = {}) {
     playtest::WriteBalloonPackage(package);
-    StartPlayer(package);
+    StartPlayer(package, std::move(env));
     ASSERT_TRUE(session_->WaitForOutput("frame 0", 60s))
         << session_->Diagnosis("the window never ticked");
   }
@@ -190,6 +192,45 @@ TEST_F(PlayerWindow, AClickOnTheBalloonMovesTheStoryOn) {
   const Box second = SettledBalloon();
   ASSERT_FALSE(second.Empty());
   EXPECT_GT(second.CenterX(), first.CenterX() + 50) << "at frame 1 the balloon stands further right";
+}
+
+TEST_F(PlayerWindow, AStillStoryDrawsNothingUntilItChanges) {
+  const fs::path package = dir_ / "Still.mrpak";
+  ASSERT_NO_FATAL_FAILURE(StartOnBalloonStory(package, {"VARIRER_DRAW_LOG=1"}));
+  std::string window;
+  int width = 0, height = 0;
+  ASSERT_TRUE(MainWindow(window, width, height)) << session_->Diagnosis("no Player window");
+  const Box first = SettledBalloon();
+  ASSERT_FALSE(first.Empty()) << session_->Diagnosis("the balloon is not drawn");
+
+  // The story rests on its first page: once the window has settled (its first paints, a resize
+  // by the window system), two seconds pass without a paint.
+  const auto settled = testsupport::WaitForNoPaints(*session_, 2s, 60s);
+  ASSERT_TRUE(settled) << session_->Diagnosis("the still story never stops drawing");
+  const testsupport::DrawLog seen = *settled;
+  ASSERT_GT(seen.calls, 0) << "the story was drawn through the device";
+
+  // Over three more seconds, with the pointer moving over the story (input wakes the tick, which
+  // finds nothing changed), no draw call is made.
+  for (int i = 0; i < 6; ++i) {
+    session_->Xdotool({"mousemove", std::to_string(first.CenterX() + 10 * (i % 3)),
+                       std::to_string(first.CenterY() + 40)});
+    std::this_thread::sleep_for(500ms);
+  }
+  EXPECT_EQ(testsupport::ReadDrawLog(session_->Output()), seen) << "a still story drew";
+
+  // A click on the balloon turns the page: drawing starts again, and stops once the camera has
+  // arrived, with the balloon at its new place on the screen.
+  Click(first.CenterX(), first.CenterY());
+  ASSERT_TRUE(session_->WaitForOutput("frame 1", 60s))
+      << session_->Diagnosis("a click on the balloon did not move the story on");
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return testsupport::ReadDrawLog(session_->Output()).calls > seen.calls; }, 60s, 100ms))
+      << "the turned page was not drawn";
+  const Box second = SettledBalloon();
+  EXPECT_GT(second.CenterX(), first.CenterX() + 50) << "at frame 1 the balloon stands further right";
+  EXPECT_TRUE(testsupport::WaitForNoPaints(*session_, 2s, 60s))
+      << session_->Diagnosis("the turned page never stops drawing");
 }
 
 TEST_F(PlayerWindow, TheSecondStartOpensAsLargeAsTheFirstAndRecentPathsAreAbsolute) {
