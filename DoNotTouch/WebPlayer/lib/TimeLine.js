@@ -1408,7 +1408,8 @@ function makeStory(gl, models, audios, ext) {
 // fullScreen it follows the window's size, and the story fits it by fitScreen. A button in the
 // corner fills the screen with the page.
 // While nothing moves the page asks for no animation frames at all; input, a change of the
-// window, a texture arriving or a sound starting or ending starts the ticks again. A page that
+// window, a texture arriving or (in mode 6, which waits for sounds) a sound starting or ending
+// starts the ticks again. A page that
 // sets Varirer.drawEveryTick before it loads ticks and draws all the time instead.
 function start(canvas, canvas2D, fullScreen) {
   if (window.location.protocol === "file:") {
@@ -1601,9 +1602,13 @@ function start(canvas, canvas2D, fullScreen) {
   });
   if (typeof ResizeObserver === "function") new ResizeObserver(wake).observe(canvas);
   Varirer.whenTextureSettles(wake);
-  audios.forEach(function (audio) {
-    ["play", "playing", "pause", "ended"].forEach(function (name) { audio.addEventListener(name, wake); });
-  });
+  // Only mode 6 ticks differently while a sound plays (it counts down to its idle return when none
+  // does); elsewhere a sound starting or ending changes nothing a tick reads.
+  if (player._playerMode === 6) {
+    audios.forEach(function (audio) {
+      ["play", "playing", "pause", "ended"].forEach(function (name) { audio.addEventListener(name, wake); });
+    });
+  }
   ask();
   return player;
 }
