@@ -38,6 +38,7 @@ function exportPages() {
   const still = path.join(source, "Still.varirer");
   execFileSync(cli, ["build", storyPath, "-o", still], { stdio: ["ignore", "ignore", "inherit"] });
   const pages = path.join(outDir, "pages");
+  fs.mkdirSync(pages, { recursive: true });
   for (const [document, name] of [[demo, "demo.html"], [still, "still.html"]]) {
     execFileSync(cli, ["export-web", document, "-o", path.join(pages, name)], { stdio: ["ignore", "ignore", "inherit"] });
   }

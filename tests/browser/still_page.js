@@ -3,7 +3,8 @@
 // draws nothing and the page asks for no animation frames over two seconds (counted through the
 // player and through every requestAnimationFrame call of the page); the picture left on screen is
 // the one a fresh draw of the state gives. A click on the balloon turns the page, which draws
-// until it rests again, then costs nothing again; a change of the window's size is drawn too.
+// until it rests again, then costs nothing again; a change of the window's size is drawn too. On
+// an emulated phone a tap turns the page and the page costs nothing between taps.
 // Screenshots land in OUT_DIR/<flavour>/ (still.png, clicked.png, resized.png).
 //
 // usage: node still_page.js VARIRER_CLI DOC.varirer OUT_DIR
@@ -125,12 +126,44 @@ async function readFlavour(browser, document, flavour) {
   }
 }
 
+// On a phone (touch only, two screen pixels to the reader's one) a tap on the balloon turns the
+// page, and between taps the page costs nothing.
+async function readOnPhone(browser) {
+  const folder = path.resolve(outDir, "Nivolux3D");
+  const { server, port } = await serve(folder);
+  const context = await browser.newContext({ viewport: { width: 400, height: 300 }, deviceScaleFactor: 2,
+    hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(countFrameRequests);
+    await page.addInitScript(revealPlayer);
+    await page.goto(`http://127.0.0.1:${port}/rest.html`);
+    await waitForPlayer(page);
+    await atRest(page, 1);
+    await restFor(page, "phone frame 1");
+    const before = await counters(page);
+    const target = await page.evaluate(() => {
+      const b = varirerPlayer.layout().balloons[0];
+      return [b.rect.x + b.rect.width / 2, b.rect.y + b.rect.height / 2];
+    });
+    await page.touchscreen.tap(target[0], target[1]);
+    await atRest(page, 2);
+    const after = await counters(page);
+    check(after.draws > before.draws, "phone: a tap turns the page and draws its move (" + (after.draws - before.draws) + " draws)");
+    await restFor(page, "phone frame 2");
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
 (async () => {
   const browser = await launchChromium();
   try {
     const document = storyAtRest();
     await readFlavour(browser, document, "Nivolux3D");
     await readFlavour(browser, document, "Kestrum3D");
+    await readOnPhone(browser);
   } catch (e) {
     fail(e);
   } finally {
