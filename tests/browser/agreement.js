@@ -106,8 +106,9 @@ async function playPage(browser, url, script, folder, shape = { width: 800, heig
     const answer = answers.length ? answers.shift() : null;
     if (answer === null) dialog.dismiss(); else dialog.accept(answer);
   });
+  // The installed clock runs on until it is paused: a minute ahead leaves room for a busy machine.
   await page.clock.install({ time: 1000000 });
-  await page.clock.pauseAt(1001000);
+  await page.clock.pauseAt(1060000);
   await page.addInitScript(revealPlayer);
   await page.goto(url);
   await waitForPlayer(page);
