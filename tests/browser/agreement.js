@@ -106,8 +106,9 @@ async function playPage(browser, url, script, folder, shape = { width: 800, heig
     const answer = answers.length ? answers.shift() : null;
     if (answer === null) dialog.dismiss(); else dialog.accept(answer);
   });
+  // The installed clock runs on until it is paused: a minute ahead leaves room for a busy machine.
   await page.clock.install({ time: 1000000 });
-  await page.clock.pauseAt(1001000);
+  await page.clock.pauseAt(1060000);
   await page.addInitScript(revealPlayer);
   await page.goto(url);
   await waitForPlayer(page);
@@ -182,11 +183,18 @@ async function playPage(browser, url, script, folder, shape = { width: 800, heig
       drawn: [d.x, d.y, d.width, d.height], back: [fit.backRight, fit.backTop] };
   });
   result.frames = frames;
-  // Let go, the page's own loop ticks 30 times a second of its clock.
-  const before = (await state()).ticks;
+  // Let go, the page's own loop ticks 30 times a second of its clock while the story moves, and
+  // asks for no frames once it stands still.
+  const loop = () => page.evaluate(() => ({ ticks: varirerPlayer.ticks, asked: varirerPlayer.frameRequests,
+    moving: varirerPlayer.inMotion }));
+  const before = await loop();
   await page.clock.runFor(1000);
-  const perSecond = (await state()).ticks - before;
-  result.perSecond = perSecond;
+  const after = await loop();
+  await page.clock.runFor(1000);
+  const later = await loop();
+  result.perSecond = after.ticks - before.ticks;
+  result.moving = after.moving;
+  result.resting = { ticks: later.ticks - after.ticks, asked: later.asked - after.asked };
   result.errors = errors;
   await page.screenshot({ path: path.join(folder, "browser.png") });
   await page.close();
@@ -281,7 +289,14 @@ async function swipeOnTouchScreen(browser, url) {
       check(JSON.stringify(got.answers) === JSON.stringify(want.answers), label + ": the same answers");
       const far = want.camera.map((v, i) => Math.abs(v - got.camera[i])).reduce((a, b) => Math.max(a, b), 0);
       check(far < 0.5, label + ": the same camera at the end (largest difference " + far.toFixed(4) + ")");
-      check(got.perSecond >= 29 && got.perSecond <= 31, label + ": the page ticks 30 times a second (" + got.perSecond + ")");
+      if (got.moving) {
+        check(got.perSecond >= 29 && got.perSecond <= 31, label + ": the page ticks 30 times a second while the story moves (" +
+          got.perSecond + ")");
+      } else {
+        check(got.perSecond <= 31 && got.resting.ticks === 0 && got.resting.asked === 0,
+          label + ": the page stops ticking once the story stands still (" + got.perSecond + " ticks, then " +
+          got.resting.ticks + " ticks and " + got.resting.asked + " frames asked for in a second)");
+      }
       check(got.errors.length === 0, label + ": no page errors" + (got.errors.length ? ": " + got.errors.join(" | ") : ""));
       // The desktop's picture of the same frame, to set beside the page's by eye.
       try {

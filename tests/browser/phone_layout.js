@@ -119,8 +119,9 @@ async function readOnPhone(browser, flavour, pageName) {
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("dialog", (dialog) => dialog.accept("たろう"));
+    // The installed clock runs on until it is paused: a minute ahead leaves room for a busy machine.
     await page.clock.install({ time: 1000000 });
-    await page.clock.pauseAt(1001000);
+    await page.clock.pauseAt(1060000);
     await page.addInitScript(revealPlayer);
     await page.goto(`http://127.0.0.1:${port}/${pageName}`);
     await waitForPlayer(page);

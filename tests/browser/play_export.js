@@ -27,7 +27,8 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
-// Resolves once the player's next tick has run, and with it drawn a frame.
+// Resolves once the player's next tick has run, and with it drawn a frame (asked for: a page at
+// rest neither ticks nor draws until something wakes it).
 function nextTick(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const p = window.varirerPlayer, tick = p.tick;
@@ -36,12 +37,13 @@ function nextTick(page) {
       p.tick = tick;
       resolve();
     };
+    p.redraw();
   }));
 }
 
 // Colour statistics of the WebGL canvas, read right after the player's next tick has drawn
-// (the drawing buffer is only whole within the task that drew it); regions by fractions of its
-// size.
+// (the drawing buffer is only whole within the task that drew it; the tick is asked to draw);
+// regions by fractions of its size.
 async function canvasStats(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const p = window.varirerPlayer, tick = p.tick;
@@ -50,6 +52,7 @@ async function canvasStats(page) {
       p.tick = tick;
       resolve(stats());
     };
+    p.redraw();
     function stats() {
     const gl = p.gl, w = p.canvas.width, h = p.canvas.height;
     const pixels = new Uint8Array(w * h * 4);

@@ -20,6 +20,8 @@ var Material = function (r, g, b, a, diffuse, ambient, emissive, specular, power
 // The WebGL context the story's models and textures are made with, and the textures asked for.
 var context = null;
 var textures = [];
+// Called whenever a texture's image has loaded or failed, so that a page at rest draws it.
+var settledListeners = [];
 
 // The story's models are about to be made on gl.
 function beginLoading(gl) {
@@ -58,14 +60,30 @@ function initTexture(url) {
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.REPEAT);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.REPEAT);
     texture.loaded = true;
+    textureSettled();
   };
   image.onerror = function () {
     texture.failed = true;
     console.warn("texture not found: " + url);
+    textureSettled();
   };
   image.src = url;
   textures.push(texture);
   return texture;
+}
+
+function textureSettled() {
+  settledListeners.forEach(function (listener) { listener(); });
+}
+
+// listener() is called each time one of the story's textures has loaded or failed.
+function whenTextureSettles(listener) { settledListeners.push(listener); }
+
+// How many of the story's textures show their images.
+function texturesLoaded() {
+  var n = 0;
+  for (var i = 0; i < textures.length; i++) if (textures[i].loaded) n++;
+  return n;
 }
 
 function texturesSettled() {
@@ -78,6 +96,8 @@ function texturesSettled() {
 Varirer.Material = Material;
 Varirer.initTexture = initTexture;
 Varirer.texturesSettled = texturesSettled;
+Varirer.texturesLoaded = texturesLoaded;
+Varirer.whenTextureSettles = whenTextureSettles;
 Varirer.beginLoading = beginLoading;
 Varirer.currentContext = currentContext;
 })(window.Varirer = window.Varirer || {});

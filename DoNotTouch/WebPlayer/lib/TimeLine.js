@@ -4,7 +4,8 @@
 // click, the camera glides between the camera keys or walks, turns and orbits, the wheel drives
 // time, fades run, sounds start and loop per cell, links open web addresses and the next story's
 // page, and a back button returns to earlier frames. One tick is 1/30 s; camera and fade steps
-// count 30 ticks a second.
+// count 30 ticks a second. A tick draws only when something the picture is drawn from has changed,
+// and the page stops ticking while nothing moves (a tick would change nothing).
 (function (Varirer) {
 "use strict";
 var Matrix3D = Varirer.Matrix3D;
@@ -16,6 +17,7 @@ var LINE_JOIN = Varirer.LINE_JOIN;
 var createShaderProgram = Varirer.createShaderProgram;
 var beginLoading = Varirer.beginLoading;
 var currentContext = Varirer.currentContext;
+var texturesLoaded = Varirer.texturesLoaded;
 
 // The story's settings before the story script gives its own.
 var DEFAULT_SETTINGS = {
@@ -194,6 +196,14 @@ TimeLine.prototype.start = function (gl, canvas, canvas2D, models, audios, progr
   this.wheelRest = 0;
   this.soundStarted = [];
   this.ticks = 0;
+  // Frames drawn, animation frames asked of the browser (counted by the page's loop), and whether
+  // the last tick left anything moving.
+  this.draws = 0;
+  this.frameRequests = 0;
+  this.inMotion = true;
+  this.drawnKey = null;
+  this.motionKeyAfterTick = null;
+  this.redrawWanted = false;
   this.learnRowNames();
   this.answers = TimeLine.takeCarriedAnswers();
   // The package's first camera key is where the camera starts.
@@ -561,10 +571,16 @@ TimeLine.prototype.advanceOnRequest = function () {
   this.enterFrame(0);
 };
 
-// One tick: the mode's step, then a frame is drawn and the animations move on.
+// One tick: the mode's step, then a frame is drawn when the picture changed and the animations
+// move on; afterwards inMotion says whether the next tick can change anything.
 TimeLine.prototype.tick = function () {
   if (this.stopped) return;
   this.ticks++;
+  this.playbackStep();
+  this.inMotion = this.stillMoving();
+};
+
+TimeLine.prototype.playbackStep = function () {
   var step = this.cameraStep(), i, cell;
   switch (this._playerMode) {
     case 1:
@@ -593,7 +609,7 @@ TimeLine.prototype.tick = function () {
       if (this._playerMode === 4) {
         // As on the desktop, mode 4 draws inside the tick too, so the focus test sees this tick's
         // view; a fade steps on both draws.
-        this.renderFrame();
+        this.drawChanges();
         for (i = 0; i < this._rows.length; i++) {
           if (this.isStill(i) && this.isBalloonFocused(i) && !this.soundStarted[i]) {
             cell = this.cell(i, this.frame);
@@ -648,7 +664,7 @@ TimeLine.prototype.tick = function () {
     default:
       break;
   }
-  this.renderFrame();
+  this.drawChanges();
   this.models.forEach(function (model) { model.advanceAnimation(); });
 };
 
@@ -1050,6 +1066,90 @@ TimeLine.prototype.layout = function () {
            balloons: balloons, backButton: back };
 };
 
+// --- drawing only what changed --------------------------------------------------------------
+
+// Everything a drawn frame is made from, as one string: the canvas and its fit, the camera, the
+// fade level, the textures that have arrived, and for every row its model's visibility, pose and
+// material colours (a check box paints its square) and its cell at the current frame (kind,
+// place, words). Two equal keys draw the same pixels.
+TimeLine.prototype.pictureKey = function () {
+  var c = this.camera, rows = Math.min(this._rows.length, this.models.length);
+  var out = [this.canvas.width, this.canvas.height, this.minimumControl || 0, this.fadeLevel,
+             texturesLoaded(), c.q, c.p, c.r, c.s];
+  for (var i = 0; i < rows; i++) {
+    var model = this.models[i], cell = this.cell(i, this.frame);
+    out.push(model.visible, cell.kind, cell.p, cell.r, cell.s, cell.words, model.currentAnimation,
+             model.animationFrame);
+    for (var m = 0; m < model._materials.length; m++) out.push(model._materials[m].color);
+  }
+  return JSON.stringify(out);
+};
+
+// The picture's key and the rest of the playback state a tick reads and writes: frames and
+// their history, the camera's progress, requests, the orbit and its spin, the idle countdown,
+// the walking keys, the sounds started and every model's animation. A tick that leaves this key
+// as it found it will do so again: the state stands still until something from outside moves it.
+TimeLine.prototype.motionKey = function () {
+  var out = [this.frame, this.previous, this.beforePrevious, this.t, this.goingBack, this.advanceRequest,
+             this.selectedRow, this.history.length, this.earlierHistory.length, this.answers.length, this.spin,
+             this.orbit, this.idleTicks, this.keys, this.soundStarted, this.stopped === true];
+  for (var i = 0; i < this.models.length; i++) {
+    var model = this.models[i];
+    out.push(model.currentAnimation, model.animationFrame, model.loop);
+  }
+  return JSON.stringify(out) + this.pictureKey();
+};
+
+// Whether the next draw steps a fade: a fade row keyed at the current frame whose model has
+// something to draw. Each draw moves the fade on (and its end asks for the next frame), so these
+// draws are never left out.
+TimeLine.prototype.fadeToStep = function () {
+  var rows = Math.min(this._rows.length, this.models.length);
+  for (var i = 0; i < rows; i++) {
+    if (!this.keyed(i, this.frame) || !this.isOverlay(i) || !(this.isFadeIn(i) || this.isFadeOut(i))) continue;
+    var model = this.models[i];
+    for (var g = 0; g < model._groups.length; g++) if (model.materialOf(model._groups[g])) return true;
+  }
+  return false;
+};
+
+// Whether a walking key is held in a mode that walks.
+TimeLine.prototype.walking = function () {
+  var k = this.keys;
+  return (this._playerMode === 2 || this._playerMode === 4) && (k.left || k.right || k.forward || k.back);
+};
+
+// Draws a frame when the picture's key differs from the one last drawn, a fade steps, a redraw
+// was asked for, or the page draws every tick; true when it drew.
+TimeLine.prototype.drawChanges = function () {
+  if (!this.drawEveryTick && !this.redrawWanted && !this.fadeToStep() && this.pictureKey() === this.drawnKey) {
+    return false;
+  }
+  this.renderFrame();
+  return true;
+};
+
+// After a tick: whether another one can change anything. The state moved during the last tick, a
+// fade runs or a walking key is held.
+TimeLine.prototype.stillMoving = function () {
+  var key = this.motionKey(), moved = key !== this.motionKeyAfterTick;
+  this.motionKeyAfterTick = key;
+  return !this.stopped && (moved || this.fadeToStep() || this.walking());
+};
+
+// Something from outside (input, a load, a sound, the window) may have moved the state: the page
+// ticks again until it stands still. The page's loop sets this.loop.
+TimeLine.prototype.wake = function () {
+  this.inMotion = true;
+  if (this.loop) this.loop();
+};
+
+// The next tick draws, changed or not.
+TimeLine.prototype.redraw = function () {
+  this.redrawWanted = true;
+  this.wake();
+};
+
 // --- drawing --------------------------------------------------------------------------------
 
 // The view of the playback camera (in mode 5 around its pivot) and the projection of the canvas.
@@ -1099,6 +1199,9 @@ TimeLine.prototype.renderFrame = function () {
       this.advanceRequest = true;
     }
   }
+  this.draws = (this.draws || 0) + 1;
+  this.redrawWanted = false;
+  this.drawnKey = this.pictureKey();
 };
 
 // One group of a model; returns 2 when a fade finished with this draw.
@@ -1304,6 +1407,10 @@ function makeStory(gl, models, audios, ext) {
 // arrow and W A S D keys. The canvas is as sharp as the screen (device pixel ratio); with
 // fullScreen it follows the window's size, and the story fits it by fitScreen. A button in the
 // corner fills the screen with the page.
+// While nothing moves the page asks for no animation frames at all; input, a change of the
+// window, a texture arriving or (in mode 6, which waits for sounds) a sound starting or ending
+// starts the ticks again. A page that
+// sets Varirer.drawEveryTick before it loads ticks and draws all the time instead.
 function start(canvas, canvas2D, fullScreen) {
   if (window.location.protocol === "file:") {
     showPlayerNotice(canvas, "このページはファイルから直接開くと再生できません。\n" +
@@ -1353,6 +1460,7 @@ function start(canvas, canvas2D, fullScreen) {
   player = story.player;
   gl.clearColor(background[0], background[1], background[2], background[3]);
   story.settings.minimumControl = minimumControl();
+  player.drawEveryTick = !!Varirer.drawEveryTick;
   player.start(gl, canvas, canvas2D, models, audios, program, story.settings);
   addFullscreenButton(canvas);
 
@@ -1455,9 +1563,12 @@ function start(canvas, canvas2D, fullScreen) {
     ["left", "right", "forward", "back"].forEach(function (k) { player.key(k, false); });
   });
 
-  // A tick every 1/30 s of the page's clock; at most a few at once after a pause.
-  var TICK = 1000 / 30, last = null, due = 0;
+  // A tick every 1/30 s of the page's clock; at most a few at once after a pause. Once a tick
+  // leaves nothing moving, the loop asks for no more frames until the page wakes it; it then
+  // ticks at its first frame.
+  var TICK = 1000 / 30, last = null, due = 0, asked = false;
   var frame = function () {
+    asked = false;
     if (lost || player.stopped) return;
     var now = performance.now();
     due += last === null ? TICK : Math.min(now - last, 8 * TICK);
@@ -1466,10 +1577,39 @@ function start(canvas, canvas2D, fullScreen) {
       due -= TICK;
       resize();
       player.tick();
+      if (!player.inMotion && !player.drawEveryTick) break;
     }
+    if (player.inMotion || player.drawEveryTick) {
+      ask();
+    } else {
+      last = null;
+      due = 0;
+    }
+  };
+  var ask = function () {
+    if (asked || lost || player.stopped) return;
+    asked = true;
+    player.frameRequests++;
     window.requestAnimationFrame(frame);
   };
-  window.requestAnimationFrame(frame);
+  player.loop = ask;
+  var wake = function () { player.wake(); };
+  // What changes the picture or the state from outside the ticks.
+  ["pointerdown", "pointermove", "pointerup", "pointercancel", "wheel", "keydown", "keyup", "blur", "resize",
+   "focus"].forEach(function (name) { window.addEventListener(name, wake, true); });
+  ["visibilitychange", "fullscreenchange", "webkitfullscreenchange"].forEach(function (name) {
+    document.addEventListener(name, wake);
+  });
+  if (typeof ResizeObserver === "function") new ResizeObserver(wake).observe(canvas);
+  Varirer.whenTextureSettles(wake);
+  // Only mode 6 ticks differently while a sound plays (it counts down to its idle return when none
+  // does); elsewhere a sound starting or ending changes nothing a tick reads.
+  if (player._playerMode === 6) {
+    audios.forEach(function (audio) {
+      ["play", "playing", "pause", "ended"].forEach(function (name) { audio.addEventListener(name, wake); });
+    });
+  }
+  ask();
   return player;
 }
 
