@@ -13,7 +13,8 @@
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { serve, launchChromium, revealPlayer, waitForPlayer } = require(path.join(__dirname, "../../tests/browser/page_support"));
+const { serve, launchChromium, revealPlayer, waitForPlayer, countFrameRequests } =
+  require(path.join(__dirname, "../../tests/browser/page_support"));
 
 const [cli, demo, outDir, secondsArg] = process.argv.slice(2);
 if (!outDir) {
@@ -43,16 +44,6 @@ function exportPages() {
     execFileSync(cli, ["export-web", document, "-o", path.join(pages, name)], { stdio: ["ignore", "ignore", "inherit"] });
   }
   return pages;
-}
-
-// Counts every animation frame the page asks for.
-function countFrameRequests() {
-  window.frameRequests = 0;
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = function (callback) {
-    window.frameRequests++;
-    return request(callback);
-  };
 }
 
 async function sample(page, cdp) {

@@ -86,4 +86,15 @@ function waitForPlayer(page, timeout = 60000) {
   return page.waitForFunction(() => window.varirerPlayer && window.Varirer.texturesSettled(), null, { timeout });
 }
 
-module.exports = { serve, launchChromium, revealPlayer, waitForPlayer, MIME };
+// Counts every animation frame the page asks for, whoever asks (window.frameRequests); for
+// page.addInitScript, before the page's own scripts run.
+function countFrameRequests() {
+  window.frameRequests = 0;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = function (callback) {
+    window.frameRequests++;
+    return request(callback);
+  };
+}
+
+module.exports = { serve, launchChromium, revealPlayer, waitForPlayer, countFrameRequests, MIME };

@@ -9,7 +9,7 @@
 //
 // usage: node still_page.js VARIRER_CLI DOC.varirer OUT_DIR
 "use strict";
-const { serve, launchChromium, revealPlayer, waitForPlayer } = require("./page_support");
+const { serve, launchChromium, revealPlayer, waitForPlayer, countFrameRequests } = require("./page_support");
 const { check, fail, finish } = require("./checks");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
@@ -34,16 +34,6 @@ function storyAtRest() {
   const document = path.join(folder, "Rest.varirer");
   execFileSync(cli, ["build", storyPath, "-o", document], { stdio: ["ignore", "ignore", "inherit"] });
   return document;
-}
-
-// Counts every animation frame the page asks for, whoever asks.
-function countFrameRequests() {
-  window.frameRequests = 0;
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = function (callback) {
-    window.frameRequests++;
-    return request(callback);
-  };
 }
 
 const counters = (page) => page.evaluate(() => ({ draws: varirerPlayer.draws, asked: window.frameRequests,
