@@ -31,7 +31,6 @@ namespace editor::shell {
 
 namespace {
 
-constexpr int kRecentFiles = 4;
 constexpr int kTopRowHeight = 150;
 constexpr int kLeftColumnWidth = 200;
 constexpr int kUiUpdateMs = 100;
@@ -258,8 +257,7 @@ QAction* CMainFrame::Action(Command command) const {
 
 void CMainFrame::readSettings() {
   QSettings settings = EditorProfile();
-  recent_ = settings.value(QStringLiteral("Recent File List")).toStringList();
-  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  recent_.Read(settings);
   const QByteArray geometry = settings.value(QStringLiteral("Settings/Geometry")).toByteArray();
   if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1000, 720);
   const QByteArray state = settings.value(QStringLiteral("Settings/State")).toByteArray();
@@ -269,14 +267,11 @@ void CMainFrame::readSettings() {
 
 void CMainFrame::writeRecentFiles() {
   QSettings settings = EditorProfile();
-  settings.setValue(QStringLiteral("Recent File List"), recent_);
+  recent_.Write(settings);
 }
 
 void CMainFrame::setCurrentFile(const QString& path) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  recent_.removeAll(absolute);
-  recent_.prepend(absolute);
-  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  recent_.Add(path);
   updateRecentFiles();
   writeRecentFiles();
 }
@@ -293,10 +288,11 @@ void CMainFrame::updateRecentFiles() {
   recentActions_.clear();
   // The entries take the place of the "recent files" item, which shows (disabled) only while the
   // list is empty.
-  recentPlaceholder_->setVisible(recent_.isEmpty());
-  for (int i = 0; i < recent_.size(); ++i) {
-    const QString path = recent_[i];
-    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this);
+  const QStringList& paths = recent_.Paths();
+  recentPlaceholder_->setVisible(paths.isEmpty());
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString path = paths[i];
+    auto* action = new QAction(RecentFiles::MenuText(i, path), this);
     action->setStatusTip(Text(StatusText(FindCommand(Command::RecentFiles)->prompt)));
     connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
     if (fileMenu) fileMenu->insertAction(recentPlaceholder_, action);

@@ -4,13 +4,13 @@
 // from the command table, the commands that are not the document's, the recent files and the
 // profile.
 #include <QMainWindow>
-#include <QStringList>
 #include <map>
 #include <memory>
 
 #include "editor/CellCommands.h"
 #include "editor/Command.h"
 #include "editor/shell/PaneFactory.h"
+#include "shell/RecentFiles.h"
 
 class QAction;
 class QLabel;
@@ -94,7 +94,7 @@ class CMainFrame : public QMainWindow {
   std::map<Command, QAction*> actions_;
   QAction* recentPlaceholder_ = nullptr;
   QList<QAction*> recentActions_;
-  QStringList recent_;
+  RecentFiles recent_;
   editor::BlockClipboard blockClip_;
 };
 

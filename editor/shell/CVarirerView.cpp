@@ -4,40 +4,31 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
+#include <optional>
+
+#include "shell/WalkingKeys.h"
 
 namespace editor::shell {
 
 namespace {
 
-constexpr int kTickMs = 32;
-
-bool WalkKeyOf(int key, editor::WalkKey& out) {
-  switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_A:
-      out = editor::WalkKey::Left;
-      return true;
-    case Qt::Key_Right:
-    case Qt::Key_D:
-      out = editor::WalkKey::Right;
-      return true;
-    case Qt::Key_Up:
-    case Qt::Key_W:
-      out = editor::WalkKey::Up;
-      return true;
-    case Qt::Key_Down:
-    case Qt::Key_S:
-      out = editor::WalkKey::Down;
-      return true;
-    default:
-      return false;
+std::optional<editor::WalkKey> WalkKeyOf(int key) {
+  const auto walking = WalkingKeyOf(key);
+  if (!walking) return std::nullopt;
+  switch (*walking) {
+    case WalkingKey::Left: return editor::WalkKey::Left;
+    case WalkingKey::Right: return editor::WalkKey::Right;
+    case WalkingKey::Forward: return editor::WalkKey::Up;
+    case WalkingKey::Back: break;
   }
+  return editor::WalkKey::Down;
 }
 
 }  // namespace
 
 CVarirerView::CVarirerView(QWidget* parent, DocumentHost& document)
-    : CGlHost(parent, document.Scene(), document.Rows(), engine::ProgramKind::Editor, kTickMs),
+    : CGlHost(parent, document.Scene(), document.Rows(), engine::ProgramKind::Editor,
+              kEditorTickMs),
       document_(document) {
   ResetGestures();
 }
@@ -133,18 +124,18 @@ void CVarirerView::wheelEvent(QWheelEvent* event) {
 }
 
 void CVarirerView::keyPressEvent(QKeyEvent* event) {
-  editor::WalkKey key;
-  if (event->modifiers() == Qt::NoModifier && WalkKeyOf(event->key(), key)) {
-    gestures_->KeyDown(key);
+  const auto key = WalkKeyOf(event->key());
+  if (event->modifiers() == Qt::NoModifier && key) {
+    gestures_->KeyDown(*key);
   } else {
     QOpenGLWidget::keyPressEvent(event);
   }
 }
 
 void CVarirerView::keyReleaseEvent(QKeyEvent* event) {
-  editor::WalkKey key;
-  if (!event->isAutoRepeat() && WalkKeyOf(event->key(), key)) {
-    gestures_->KeyUp(key);
+  const auto key = WalkKeyOf(event->key());
+  if (!event->isAutoRepeat() && key) {
+    gestures_->KeyUp(*key);
   } else {
     QOpenGLWidget::keyReleaseEvent(event);
   }

@@ -21,7 +21,6 @@
 #include "shell/QtText.h"
 
 namespace {
-constexpr int kRecentFiles = 4;
 // The first start's size of the view (the story's own 4:3, below the menu), and the least a
 // stored placement must leave to be restored.
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
@@ -94,8 +93,7 @@ void CMainFrame::createActions() {
 
 void CMainFrame::readSettings() {
   QSettings settings = Profile();
-  recent_ = settings.value(QStringLiteral("Recent File List")).toStringList();
-  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  recent_.Read(settings);
   const QByteArray geometry = settings.value(QStringLiteral("Settings/Geometry")).toByteArray();
   // A placement too small to play in (stored by an older build before its window was shown) is
   // not restored.
@@ -108,7 +106,7 @@ void CMainFrame::readSettings() {
 
 void CMainFrame::writeRecentFiles() {
   QSettings settings = Profile();
-  settings.setValue(QStringLiteral("Recent File List"), recent_);
+  recent_.Write(settings);
 }
 
 void CMainFrame::writePlacement() {
@@ -125,11 +123,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::setCurrentFile(const QString& path) {
-  // The list keeps absolute paths, so that an entry opens whatever the current folder is.
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  recent_.removeAll(absolute);
-  recent_.prepend(absolute);
-  while (recent_.size() > kRecentFiles) recent_.removeLast();
+  recent_.Add(path);
   updateRecentFiles();
   writeRecentFiles();
   setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), QLatin1String(kWindowTitle)));
@@ -137,11 +131,11 @@ void CMainFrame::setCurrentFile(const QString& path) {
 
 void CMainFrame::updateRecentFiles() {
   recentMenu_->clear();
-  recentMenu_->setEnabled(!recent_.isEmpty());
-  for (int i = 0; i < recent_.size(); ++i) {
-    const QString path = recent_[i];
-    recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
-                           [this, path] { OpenFile(path); });
+  const QStringList& paths = recent_.Paths();
+  recentMenu_->setEnabled(!paths.isEmpty());
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString path = paths[i];
+    recentMenu_->addAction(RecentFiles::MenuText(i, path), this, [this, path] { OpenFile(path); });
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The player's main window: the menu, the recent files, dropped files, full screen and the view.
 #include <QMainWindow>
-#include <QStringList>
 #include <memory>
 
 #include "scene/DOrezErodoz3O.h"
 #include "scene/RowList.h"
+#include "shell/RecentFiles.h"
 
 class CPlayerDoc;
 class CPlayerView;
@@ -48,5 +48,5 @@ class CMainFrame : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   QAction* fullScreen_ = nullptr;
   QAction* leaveFullScreen_ = nullptr;
-  QStringList recent_;
+  RecentFiles recent_;
 };

@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <QUrl>
 #include <QWheelEvent>
+#include <optional>
 
 #include "engine/audio/CAudio.h"
 #include "platform/Encoding.h"
@@ -14,23 +15,26 @@
 #include "player/shell/CPlayerDoc.h"
 #include "player/shell/CPrompt.h"
 #include "shell/QtText.h"
+#include "shell/WalkingKeys.h"
 
 namespace {
-constexpr int kTickMs = 30;
 
-bool MoveKeyOf(int key, player::MoveKey& out) {
-  switch (key) {
-    case Qt::Key_Left: case Qt::Key_A: out = player::MoveKey::Left; return true;
-    case Qt::Key_Right: case Qt::Key_D: out = player::MoveKey::Right; return true;
-    case Qt::Key_Up: case Qt::Key_W: out = player::MoveKey::Forward; return true;
-    case Qt::Key_Down: case Qt::Key_S: out = player::MoveKey::Back; return true;
-    default: return false;
+std::optional<player::MoveKey> MoveKeyOf(int key) {
+  const auto walking = WalkingKeyOf(key);
+  if (!walking) return std::nullopt;
+  switch (*walking) {
+    case WalkingKey::Left: return player::MoveKey::Left;
+    case WalkingKey::Right: return player::MoveKey::Right;
+    case WalkingKey::Forward: return player::MoveKey::Forward;
+    case WalkingKey::Back: break;
   }
+  return player::MoveKey::Back;
 }
+
 }  // namespace
 
 CPlayerView::CPlayerView(QWidget* parent, CPlayerDoc& doc)
-    : CGlHost(parent, doc.Scene(), doc.Rows(), engine::ProgramKind::Player, kTickMs),
+    : CGlHost(parent, doc.Scene(), doc.Rows(), engine::ProgramKind::Player, kPlayerTickMs),
       doc_(doc),
       sounds_(doc.SoundBank()) {
   setMinimumSize(160, 120);
@@ -104,18 +108,18 @@ void CPlayerView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPlayerView::keyPressEvent(QKeyEvent* event) {
-  player::MoveKey key;
-  if (playback_ && MoveKeyOf(event->key(), key)) {
-    playback_->KeyDown(key);
+  const auto key = MoveKeyOf(event->key());
+  if (playback_ && key) {
+    playback_->KeyDown(*key);
   } else {
     QOpenGLWidget::keyPressEvent(event);
   }
 }
 
 void CPlayerView::keyReleaseEvent(QKeyEvent* event) {
-  player::MoveKey key;
-  if (playback_ && !event->isAutoRepeat() && MoveKeyOf(event->key(), key)) {
-    playback_->KeyUp(key);
+  const auto key = MoveKeyOf(event->key());
+  if (playback_ && !event->isAutoRepeat() && key) {
+    playback_->KeyUp(*key);
   } else {
     QOpenGLWidget::keyReleaseEvent(event);
   }
