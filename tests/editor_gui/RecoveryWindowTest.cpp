@@ -148,13 +148,21 @@ class RecoveryWindow : public ::testing::Test {
     return found;
   }
 
-  // Ends the editor that writes the copy as a crash would: SIGKILL, no chance to clean up.
+  // Ends the editor that writes the copy as a crash would: SIGKILL, no chance to clean up. The
+  // editor writes the copy first and its record after it: on a busy machine the copy can be seen
+  // before the record that names its writer is there.
   void KillEditor() {
     const auto copies = Copies();
     ASSERT_EQ(copies.size(), 1u);
     fs::path record = copies.front();
     record.replace_extension(".record");
-    const auto parsed = editor::ReadRecoveryRecord(record);
+    editor::ParsedRecord parsed;
+    WaitUntil(
+        [&] {
+          parsed = editor::ReadRecoveryRecord(record);
+          return parsed.problem == editor::RecordProblem::None;
+        },
+        30s);
     ASSERT_EQ(parsed.problem, editor::RecordProblem::None) << parsed.reason;
     const auto pid = static_cast<pid_t>(parsed.record.writer.pid);
     // The record names the editor of this session, nothing else.
